@@ -1,0 +1,274 @@
+// The parts of the platform that every backend shares: the keyboard queue,
+// formatted console input over typed lines, the random generator, files and
+// time.  The screen's memory and drawing are in screen.cpp.
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <string>
+
+#include "backend.h"
+#include "platform.h"
+
+namespace platform {
+
+namespace {
+
+Backend* current = nullptr;
+std::deque<int16_t> keyqueue;
+
+// What is left of the last line typed for formatted input, as stdin's buffer
+// holds it on the PC; `linepos` is the next character to be read.
+std::string typedline;
+size_t linepos = 0;
+
+std::function<void()> endhandler;
+std::function<int16_t()> randomsource;
+uint32_t randomstate = 1;
+
+int16_t takekey() {
+  while (keyqueue.empty()) current->pollkeys(true);
+  int16_t key = keyqueue.front();
+  keyqueue.pop_front();
+  return key;
+}
+
+// Reads one line with echo, as DOS's line input did: printable characters
+// are echoed and collected, Backspace takes back the last one, Enter ends the
+// line (kept as '\n').  Keys without a character (0 and a scan code) are
+// ignored, and so is every other control key.
+void typeline() {
+  std::string line;
+  for (;;) {
+    int16_t key = takekey();
+    if (key == 0) {  // the scan code that follows is not a character
+      takekey();
+      continue;
+    }
+    if (key == 13) {
+      current->write("\n", 1);
+      line += '\n';
+      break;
+    }
+    if (key == 8) {
+      if (!line.empty()) {
+        line.pop_back();
+        current->write("\b \b", 3);
+      }
+      continue;
+    }
+    if (key >= 32 && key <= 255 && key != 127) {
+      char c = static_cast<char>(key);
+      line += c;
+      current->write(&c, 1);
+    }
+  }
+  typedline = line;
+  linepos = 0;
+}
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Skips blanks and line ends, typing new lines as scanf would, until a
+// character that starts a value is there.
+void skipblanks() {
+  for (;;) {
+    while (linepos < typedline.size() && blank(typedline[linepos])) ++linepos;
+    if (linepos < typedline.size()) return;
+    typeline();
+  }
+}
+
+}  // namespace
+
+uint32_t Backend::seconds() { return static_cast<uint32_t>(std::time(nullptr)); }
+
+void setbackend(Backend* backend) { current = backend; }
+Backend& backend() { return *current; }
+
+void postkey(int16_t key) { keyqueue.push_back(key); }
+
+void endofinput() {
+  if (endhandler) endhandler();
+  std::fflush(nullptr);
+  std::exit(0);
+}
+
+void setendofinput(std::function<void()> handler) { endhandler = std::move(handler); }
+
+void setrandomsource(std::function<int16_t()> source) { randomsource = std::move(source); }
+
+void resetinput() {
+  keyqueue.clear();
+  typedline.clear();
+  linepos = 0;
+}
+
+// ---------------------------------------------------------------- screen
+
+int16_t opengraphics() {
+  if (!current->showgraphics()) return -1;
+  clearpixels();
+  return 0;
+}
+
+void closegraphics() { current->showconsole(); }
+
+// ---------------------------------------------------------------- keyboard
+
+bool keywaiting() {
+  if (keyqueue.empty()) current->pollkeys(false);
+  return !keyqueue.empty();
+}
+
+int16_t readkey() { return takekey(); }
+
+int16_t readkeyecho() {
+  int16_t key = takekey();
+  if (key >= 32 && key <= 255 && key != 127) {
+    char c = static_cast<char>(key);
+    current->write(&c, 1);
+  }
+  return key;
+}
+
+void discardkeys() {
+  while (keywaiting()) keyqueue.pop_front();
+}
+
+// ---------------------------------------------------------------- console
+
+void clearscreen() { current->clear(); }
+
+void print(const char* format, ...) {
+  char small[512];
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  int n = std::vsnprintf(small, sizeof small, format, args);
+  va_end(args);
+  if (n < 0) {
+    va_end(again);
+    return;
+  }
+  if (static_cast<size_t>(n) < sizeof small) {
+    current->write(small, static_cast<size_t>(n));
+  } else {
+    std::string big(static_cast<size_t>(n) + 1, '\0');
+    std::vsnprintf(big.data(), big.size(), format, again);
+    current->write(big.data(), static_cast<size_t>(n));
+  }
+  va_end(again);
+}
+
+bool scanint(int16_t& value) {
+  skipblanks();
+  size_t pos = linepos;
+  bool negative = false;
+  if (typedline[pos] == '+' || typedline[pos] == '-') {
+    negative = typedline[pos] == '-';
+    ++pos;
+  }
+  if (pos >= typedline.size() || !std::isdigit(static_cast<unsigned char>(typedline[pos]))) {
+    return false;  // not a number: left in the line, as scanf leaves it
+  }
+  long magnitude = 0;
+  bool toolarge = false;
+  while (pos < typedline.size() && std::isdigit(static_cast<unsigned char>(typedline[pos]))) {
+    magnitude = magnitude * 10 + (typedline[pos] - '0');
+    if (magnitude > 32768) {
+      toolarge = true;
+      magnitude = 32768;
+    }
+    ++pos;
+  }
+  linepos = pos;
+  long v = negative ? -magnitude : magnitude;
+  if (toolarge || v > INT16_MAX || v < INT16_MIN) return false;
+  value = static_cast<int16_t>(v);
+  return true;
+}
+
+void scanword(char* buf, size_t size) {
+  skipblanks();
+  size_t n = 0;
+  while (linepos < typedline.size() && !blank(typedline[linepos])) {
+    if (n + 1 < size) buf[n++] = typedline[linepos];
+    ++linepos;
+  }
+  if (size > 0) buf[n] = '\0';
+}
+
+void flushinput() {
+  typedline.clear();
+  linepos = 0;
+}
+
+int16_t consolerows() { return current->rows(); }
+
+// ---------------------------------------------------------------- files
+
+std::vector<std::string> listfiles(const char* extension) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(".");
+  if (!dir) return names;
+  size_t extlen = std::strlen(extension);
+  while (dirent* entry = readdir(dir)) {
+    const char* name = entry->d_name;
+    size_t len = std::strlen(name);
+    if (len <= extlen || strcasecmp(name + len - extlen, extension) != 0) continue;
+    struct stat st;
+    if (stat(name, &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    names.emplace_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+FILE* openfile(const char* name, const char* mode) {
+  FILE* file = std::fopen(name, mode);
+  if (file || mode[0] != 'r' || std::strchr(name, '/')) return file;
+  // Not there as written: the same name in another case, the first in
+  // sorted order, as a case-blind file system would have found it.
+  DIR* dir = opendir(".");
+  if (!dir) return nullptr;
+  std::vector<std::string> matches;
+  while (dirent* entry = readdir(dir)) {
+    if (strcasecmp(entry->d_name, name) == 0) matches.emplace_back(entry->d_name);
+  }
+  closedir(dir);
+  std::sort(matches.begin(), matches.end());
+  for (const std::string& match : matches) {
+    struct stat st;
+    if (stat(match.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if ((file = std::fopen(match.c_str(), mode))) return file;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- time, chance
+
+void delay(uint16_t ms) { current->delay(ms); }
+
+uint32_t currenttime() { return current->seconds(); }
+
+void seedrandom(uint32_t seed) { randomstate = seed; }
+
+int16_t nextrandom() {
+  if (randomsource) return static_cast<int16_t>(randomsource() & 0x7fff);
+  // A 32-bit linear congruential generator; the high bits are the better ones.
+  randomstate = randomstate * 1103515245u + 12345u;
+  return static_cast<int16_t>((randomstate >> 16) & 0x7fff);
+}
+
+}  // namespace platform
