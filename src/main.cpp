@@ -1,0 +1,204 @@
+// The program's entry: reads the options that start with "--", chooses the
+// backend (the window, or the terminal), and hands the rest of the command
+// line to the game.  The record tools replay a record with no window, no
+// delay and no keyboard.
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PLAYDEMO.h"
+#include "QUARV2SW.h"
+#include "headless.h"
+#include "platform.h"
+#include "picture.h"
+#ifdef QUARV_WINDOW
+#include "sdlbackend.h"
+#endif
+
+namespace {
+
+const char USAGE[] =
+    "Usage: quarv [OPTION]... [NAME]\n"
+    "A game for two to four players on one keyboard: steer your point, paint\n"
+    "your trail, and do not run into anything lit.\n"
+    "\n"
+    "With NAME, plays back the record NAME.qrv and ends.\n"
+    "\n"
+    "Options:\n"
+    "  --headless            play in the terminal, without a window\n"
+    "  --fullscreen          start in full screen (Alt+Enter or F11 switches)\n"
+    "  --scale N             window size N x 640 x 480 (default: the largest that fits)\n"
+    "  --render NAME         replay NAME.qrv without window, delay or keyboard and\n"
+    "                        write its final picture to the file of --output\n"
+    "  --output FILE.png     the picture file of --render\n"
+    "  --timedemo NAME       replay NAME.qrv as fast as possible and print the rate\n"
+    "  --max-frames N        stop --render or --timedemo after N frames, as a key\n"
+    "                        would (default 1000000)\n"
+    "  --help                show this help and end\n"
+    "\n"
+    "Keys: player 1 w s a d, boost q, brake e; player 2 8 5 4 6, 7, 9 (keypad);\n"
+    "player 3 p ; l ', o, [; player 4 y h g j, t, u.\n";
+
+struct Options {
+  bool headless = false;
+  bool fullscreen = false;
+  int scale = 0;
+  const char* render = nullptr;
+  const char* output = nullptr;
+  const char* timedemo = nullptr;
+  unsigned long maxframes = 1000000;
+  std::vector<char*> args;  // the game's command line, program name first
+};
+
+bool number(const char* text, unsigned long low, unsigned long high, unsigned long& value) {
+  if (!text || !*text) return false;
+  char* end = nullptr;
+  errno = 0;
+  unsigned long v = std::strtoul(text, &end, 10);
+  if (errno || *end || text[0] == '-' || v < low || v > high) return false;
+  value = v;
+  return true;
+}
+
+// Parses argv into options; on a fault prints why and returns false.
+bool parse(int argc, char** argv, Options& options, bool& help) {
+  options.args.push_back(argv[0]);
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    auto value = [&](const char* name) -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "quarv: %s needs a value\n", name);
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    unsigned long n = 0;
+    if (std::strncmp(arg, "--", 2) != 0) {
+      options.args.push_back(argv[i]);
+    } else if (!std::strcmp(arg, "--help")) {
+      help = true;
+    } else if (!std::strcmp(arg, "--headless")) {
+      options.headless = true;
+    } else if (!std::strcmp(arg, "--fullscreen")) {
+      options.fullscreen = true;
+    } else if (!std::strcmp(arg, "--scale")) {
+      const char* v = value(arg);
+      if (!v) return false;
+      if (!number(v, 1, 16, n)) {
+        std::fprintf(stderr, "quarv: --scale takes a whole number from 1 to 16, not '%s'\n", v);
+        return false;
+      }
+      options.scale = static_cast<int>(n);
+    } else if (!std::strcmp(arg, "--render")) {
+      if (!(options.render = value(arg))) return false;
+    } else if (!std::strcmp(arg, "--output")) {
+      if (!(options.output = value(arg))) return false;
+    } else if (!std::strcmp(arg, "--timedemo")) {
+      if (!(options.timedemo = value(arg))) return false;
+    } else if (!std::strcmp(arg, "--max-frames")) {
+      const char* v = value(arg);
+      if (!v) return false;
+      if (!number(v, 0, 4000000000UL, n)) {
+        std::fprintf(stderr, "quarv: --max-frames takes a whole number, not '%s'\n", v);
+        return false;
+      }
+      options.maxframes = n;
+    } else {
+      std::fprintf(stderr, "quarv: unknown option '%s' (see quarv --help)\n", arg);
+      return false;
+    }
+  }
+  if (options.render && options.timedemo) {
+    std::fprintf(stderr, "quarv: --render and --timedemo do not go together\n");
+    return false;
+  }
+  if (options.render && !options.output) {
+    std::fprintf(stderr, "quarv: --render needs --output FILE.png\n");
+    return false;
+  }
+  if (options.output && !options.render) {
+    std::fprintf(stderr, "quarv: --output goes with --render\n");
+    return false;
+  }
+  return true;
+}
+
+// Replays a record for a tool; false when it could not be opened.
+bool replayfortool(const char* name, unsigned long maxframes) {
+  char fname[80];
+  if (std::strlen(name) + 4 >= sizeof fname) {
+    std::fprintf(stderr, "quarv: record name too long: %s\n", name);
+    return false;
+  }
+  std::strcpy(fname, name);
+  playbackframelimit = static_cast<uint32_t>(maxframes);
+  playrecord(fname);
+  playbackframelimit = 0;
+  if (!playbackopened) std::printf("\n");
+  return playbackopened != 0;
+}
+
+int runtool(const Options& options) {
+  platform::ScriptedBackend backend;  // no keys, a clock that does not wait
+  backend.tostdout = true;
+  platform::setbackend(&backend);
+  checkparams(1, nullptr);  // defaults only: argc 1 never reads argv
+
+  if (options.timedemo) {
+    auto start = std::chrono::steady_clock::now();
+    if (!replayfortool(options.timedemo, options.maxframes)) return 1;
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%lu frames, %.3f s, %.1f frames/s\n", static_cast<unsigned long>(playbackframes), seconds,
+                seconds > 0 ? playbackframes / seconds : 0.0);
+    return 0;
+  }
+  if (!replayfortool(options.render, options.maxframes)) return 1;
+  std::string error;
+  if (!platform::writepng(options.output, platform::screenpixels(), platform::SCREENWIDTH,
+                          platform::SCREENHEIGHT, error)) {
+    std::fprintf(stderr, "quarv: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  bool help = false;
+  if (!parse(argc, argv, options, help)) return 2;
+  if (help) {
+    std::fputs(USAGE, stdout);
+    return 0;
+  }
+  if (options.render || options.timedemo) return runtool(options);
+
+  std::unique_ptr<platform::Backend> backend;
+#ifdef QUARV_WINDOW
+  if (!options.headless) {
+    std::string error;
+    platform::SdlOptions sdl;
+    sdl.fullscreen = options.fullscreen;
+    sdl.scale = options.scale;
+    backend = platform::makesdlbackend(sdl, error);
+    if (!backend) {
+      std::fprintf(stderr,
+                   "quarv: no window could be opened (%s); quarv --headless runs the game in the terminal\n",
+                   error.c_str());
+      return 1;
+    }
+  }
+#endif
+  if (!backend) backend = std::make_unique<platform::TerminalBackend>();
+  platform::setbackend(backend.get());
+  options.args.push_back(nullptr);
+  int status = quarvmain(static_cast<int>(options.args.size()) - 1, options.args.data());
+  std::fflush(stdout);
+  return status;
+}
