@@ -1,0 +1,68 @@
+// Shared set-up for the game's tests: a scripted keyboard on a fake clock,
+// the settings at their defaults and an empty explosion list.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "EXPLOS.h"
+#include "PLAYER.h"
+#include "QUARV2SW.h"
+#include "backend.h"
+#include "headless.h"
+#include "platform.h"
+
+class GameTest : public ::testing::Test {
+ protected:
+  platform::ScriptedBackend console;
+
+  void SetUp() override {
+    platform::setbackend(&console);
+    platform::resetinput();
+    platform::setrandomsource({});
+    platform::seedrandom(1);
+    platform::setendofinput([] { throw EndOfInput(); });
+    defaults();
+    platform::clearpixels();
+  }
+
+  void TearDown() override {
+    freeexplosions();
+    platform::setrandomsource({});
+    platform::setendofinput({});
+    if (recordfile) {
+      std::fclose(recordfile);
+      recordfile = nullptr;
+    }
+  }
+
+  // The settings as checkparams leaves them, without opening the menu.
+  static void defaults() {
+    players = 2;
+    delaytime = 7;
+    explochance = 500;
+    bigexplochance = 7000;
+    recording = 0;
+    recordname[0] = '\0';
+    explosiontype = 0;
+    for (int i = 0; i < 4; ++i) {
+      penalize[i] = 0;
+      player[i] = PlayerClass{};
+    }
+  }
+
+  static void freeexplosions() {
+    ExplosionClass* e = explosions > 0 ? top : nullptr;
+    for (int16_t n = explosions; e && n > 0; --n) {
+      ExplosionClass* next = e->p;
+      delete e;
+      e = next;
+    }
+    explosions = 0;
+    top = nullptr;
+  }
+
+ public:
+  struct EndOfInput {};
+};
