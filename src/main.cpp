@@ -103,8 +103,8 @@ bool parse(int argc, char** argv, Options& options, bool& help) {
     } else if (!std::strcmp(arg, "--max-frames")) {
       const char* v = value(arg);
       if (!v) return false;
-      if (!number(v, 0, 4000000000UL, n)) {
-        std::fprintf(stderr, "quarv: --max-frames takes a whole number, not '%s'\n", v);
+      if (!number(v, 1, 4000000000UL, n)) {
+        std::fprintf(stderr, "quarv: --max-frames takes a whole number from 1 to 4000000000, not '%s'\n", v);
         return false;
       }
       options.maxframes = n;
@@ -128,36 +128,40 @@ bool parse(int argc, char** argv, Options& options, bool& help) {
   return true;
 }
 
-// Replays a record for a tool; false when it could not be opened.
-bool replayfortool(const char* name, unsigned long maxframes) {
-  char fname[80];
-  if (std::strlen(name) + 4 >= sizeof fname) {
-    std::fprintf(stderr, "quarv: record name too long: %s\n", name);
-    return false;
-  }
-  std::strcpy(fname, name);
+// Replays a record for a tool, the settings at their defaults, as a record
+// named on the command line is played; false when it could not be opened.
+// What the console said of it (the file that could not be opened, a name
+// too long) goes to stderr, so that stdout holds only the tool's result.
+bool replayfortool(platform::ScriptedBackend& backend, char* program, const char* name,
+                   unsigned long maxframes) {
+  std::string fname = name;
+  char* argv[] = {program, fname.data(), nullptr};
   playbackframelimit = static_cast<uint32_t>(maxframes);
-  playrecord(fname);
+  playbackopened = 0;
+  checkparams(2, argv);
   playbackframelimit = 0;
-  if (!playbackopened) std::printf("\n");
-  return playbackopened != 0;
+  if (playbackopened) return true;
+  std::string said;
+  for (char c : backend.output)
+    if (c != '\f') said += c;
+  while (!said.empty() && said.back() == '\n') said.pop_back();
+  std::fprintf(stderr, "quarv: %s\n", said.c_str());
+  return false;
 }
 
-int runtool(const Options& options) {
+int runtool(const Options& options, char* program) {
   platform::ScriptedBackend backend;  // no keys, a clock that does not wait
-  backend.tostdout = true;
   platform::setbackend(&backend);
-  checkparams(1, nullptr);  // defaults only: argc 1 never reads argv
 
   if (options.timedemo) {
     auto start = std::chrono::steady_clock::now();
-    if (!replayfortool(options.timedemo, options.maxframes)) return 1;
+    if (!replayfortool(backend, program, options.timedemo, options.maxframes)) return 1;
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%lu frames, %.3f s, %.1f frames/s\n", static_cast<unsigned long>(playbackframes), seconds,
                 seconds > 0 ? playbackframes / seconds : 0.0);
     return 0;
   }
-  if (!replayfortool(options.render, options.maxframes)) return 1;
+  if (!replayfortool(backend, program, options.render, options.maxframes)) return 1;
   std::string error;
   if (!platform::writepng(options.output, platform::screenpixels(), platform::SCREENWIDTH,
                           platform::SCREENHEIGHT, error)) {
@@ -177,7 +181,7 @@ int main(int argc, char** argv) {
     std::fputs(USAGE, stdout);
     return 0;
   }
-  if (options.render || options.timedemo) return runtool(options);
+  if (options.render || options.timedemo) return runtool(options, argv[0]);
 
   std::unique_ptr<platform::Backend> backend;
 #ifdef QUARV_WINDOW
