@@ -236,6 +236,12 @@ std::vector<std::string> listfiles(const char* extension) {
 }
 
 FILE* openfile(const char* name, const char* mode) {
+  // Only plain files are read: a directory reads as nothing and a pipe would
+  // wait for a writer forever.
+  if (mode[0] == 'r') {
+    struct stat st;
+    if (stat(name, &st) == 0 && !S_ISREG(st.st_mode)) return nullptr;
+  }
   FILE* file = std::fopen(name, mode);
   if (file || mode[0] != 'r' || std::strchr(name, '/')) return file;
   // Not there as written: the same name in another case, the first in

@@ -1,0 +1,189 @@
+// The platform's keyboard queue, line input, files and generator.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "harness.h"
+
+namespace {
+
+using Platform = GameTest;
+
+TEST_F(Platform, LineInputKeepsTheRestOfTheLineForTheNextRead) {
+  console.type("12 34 abc\n");
+  int16_t a = 0, b = 0, c = 77;
+  ASSERT_TRUE(platform::scanint(a));
+  ASSERT_TRUE(platform::scanint(b));
+  EXPECT_EQ(a, 12);
+  EXPECT_EQ(b, 34);
+  // A word where a number is due is no number, and stays to be read.
+  EXPECT_FALSE(platform::scanint(c));
+  EXPECT_EQ(c, 77);
+  char word[8];
+  platform::scanword(word, sizeof word);
+  EXPECT_STREQ(word, "abc");
+  EXPECT_EQ(console.output, "12 34 abc\n");
+}
+
+TEST_F(Platform, FlushDropsTheTypedLineButNotTheKeysWaiting) {
+  console.type("5 6\n");
+  int16_t v = 0;
+  ASSERT_TRUE(platform::scanint(v));
+  platform::postkey('x');  // a key that stopped a replay, say
+  platform::flushinput();
+  EXPECT_TRUE(platform::keywaiting());
+  EXPECT_EQ(platform::readkey(), 'x');
+  // The 6 is gone: the next number is typed afresh.
+  console.type("9\n");
+  ASSERT_TRUE(platform::scanint(v));
+  EXPECT_EQ(v, 9);
+
+  platform::postkey('a');
+  platform::postkey('b');
+  platform::discardkeys();
+  EXPECT_FALSE(platform::keywaiting());
+}
+
+TEST_F(Platform, TypingEditsAndSkipsKeysWithoutACharacter) {
+  // Backspace takes back a digit, an arrow (0 and its scan code) and Escape
+  // type nothing.
+  console.typecodes({'1', 8, 0, 72, 27, '5', 13});
+  int16_t v = 0;
+  ASSERT_TRUE(platform::scanint(v));
+  EXPECT_EQ(v, 5);
+  EXPECT_EQ(console.output, "1\b \b5\n");
+}
+
+TEST_F(Platform, NumbersOutsideSixteenBitsAreRefusedAndConsumed) {
+  struct Case {
+    const char* typed;
+    bool ok;
+    int16_t value;
+  };
+  const Case cases[] = {
+      {"32767\n", true, 32767}, {"-32768\n", true, -32768}, {"32768\n", false, 0},
+      {"-32769\n", false, 0},   {"99999999999999999999\n", false, 0}, {"+8\n", true, 8},
+      {"-\n", false, 0},        {"7x\n", true, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    platform::resetinput();
+    console = platform::ScriptedBackend();
+    console.type(c.typed);
+    int16_t v = 0;
+    EXPECT_EQ(platform::scanint(v), c.ok);
+    EXPECT_EQ(v, c.value);
+  }
+}
+
+TEST_F(Platform, LongWordIsCutToTheBuffer) {
+  console.type(std::string(300, 'q') + " next\n");
+  char word[10];
+  std::memset(word, '#', sizeof word);
+  platform::scanword(word, 8);
+  EXPECT_STREQ(word, "qqqqqqq");
+  EXPECT_EQ(word[8], '#');  // nothing written beyond the size given
+  platform::scanword(word, 8);
+  EXPECT_STREQ(word, "next");
+}
+
+TEST_F(Platform, EndOfInputAtAPromptEndsTheProgram) {
+  int16_t v = 0;
+  EXPECT_THROW(platform::scanint(v), EndOfInput);
+  EXPECT_THROW(platform::readkey(), EndOfInput);
+}
+
+TEST_F(Platform, GeneratorStaysInRangeAndRepeatsFromItsSeed) {
+  platform::seedrandom(12345);
+  std::vector<int16_t> first;
+  for (int i = 0; i < 100000; ++i) {
+    int16_t r = platform::nextrandom();
+    ASSERT_GE(r, 0);
+    ASSERT_LE(r, 32767);
+    if (i < 20) first.push_back(r);
+  }
+  platform::seedrandom(12345);
+  for (int16_t r : first) EXPECT_EQ(platform::nextrandom(), r);
+  // Every draw the game makes covers its whole range.
+  std::vector<bool> seen(10);
+  for (int i = 0; i < 1000; ++i) seen[randomdraw(10)] = true;
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 10);
+}
+
+class Files : public GameTest {
+ protected:
+  std::filesystem::path dir, old;
+  void SetUp() override {
+    GameTest::SetUp();
+    char name[] = "/tmp/quarv-files-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir = name;
+    old = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(dir);
+    GameTest::TearDown();
+  }
+  static void make(const char* name, const char* text) { std::ofstream(name) << text; }
+  static std::string contents(FILE* f) {
+    std::string s;
+    int c;
+    while ((c = std::fgetc(f)) != EOF) s += static_cast<char>(c);
+    std::fclose(f);
+    return s;
+  }
+};
+
+TEST_F(Files, ReadingFindsTheNameInAnyCaseExactFirst) {
+  make("GAME1.QRV", "upper");
+  make("game2.qrv", "lower");
+  FILE* f = platform::openfile("game1.qrv", "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(contents(f), "upper");
+  f = platform::openfile("GAME2.qrv", "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(contents(f), "lower");
+  make("Game2.QRV", "mixed");
+  f = platform::openfile("Game2.QRV", "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(contents(f), "mixed");
+  EXPECT_EQ(platform::openfile("game3.qrv", "rb"), nullptr);
+}
+
+TEST_F(Files, WritingUsesTheNameAsGiven) {
+  make("game1.qrv", "old");
+  FILE* f = platform::openfile("GAME1.QRV", "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("new", f);
+  std::fclose(f);
+  EXPECT_TRUE(std::filesystem::exists("GAME1.QRV"));
+  std::ifstream in("game1.qrv");
+  std::string s;
+  in >> s;
+  EXPECT_EQ(s, "old");
+}
+
+TEST_F(Files, OnlyPlainFilesAreRead) {
+  std::filesystem::create_directory("dir.qrv");
+  ASSERT_EQ(mkfifo("pipe.qrv", 0600), 0);
+  // A pipe with no writer would block the open for ever.
+  EXPECT_EQ(platform::openfile("dir.qrv", "rb"), nullptr);
+  EXPECT_EQ(platform::openfile("pipe.qrv", "rb"), nullptr);
+  EXPECT_EQ(platform::openfile("DIR.QRV", "rb"), nullptr);
+  EXPECT_EQ(platform::openfile("PIPE.QRV", "rb"), nullptr);
+}
+
+TEST_F(Files, ListingHoldsRecordFilesInAnyCaseSorted) {
+  for (const char* name : {"b.qrv", "A.QRV", "c.Qrv", "notes.txt", "qrv", ".qrv2", "x.qrvx"}) make(name, "");
+  std::filesystem::create_directory("d.qrv");
+  EXPECT_EQ(platform::listfiles(".qrv"), (std::vector<std::string>{"A.QRV", "b.qrv", "c.Qrv"}));
+}
+
+}  // namespace
