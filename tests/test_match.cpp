@@ -8,6 +8,7 @@
 // messages, from a queue of their own.
 #include <unistd.h>
 
+#include <climits>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -55,17 +56,35 @@ std::vector<std::string> screens(const std::string& output) {
 constexpr int NOBODY = 0;
 constexpr int LONESURVIVOR = 255;
 
+// The scripted keyboard of the tests.  A match that goes on long after its
+// script has run out (a round nobody steers in never ends) stops with RunAway
+// instead of hanging the tests.
+class BoundedConsole : public platform::ScriptedBackend {
+ public:
+  struct RunAway {};
+  int opens = INT_MAX;  // the graphics screen opens this many times, then fails
+  bool showgraphics() override {
+    if (graphicsopened >= opens) return false;
+    return ScriptedBackend::showgraphics();
+  }
+  void delay(uint16_t ms) override {
+    ScriptedBackend::delay(ms);
+    if (now > 10 * 60 * 1000) throw RunAway();  // ten minutes on the fake clock
+  }
+};
+
 class MatchTest : public GameTest {
  protected:
+  BoundedConsole console;  // in place of the harness's own
   std::vector<std::deque<int16_t>> arenas;  // one per round
   std::deque<int16_t> console_draws;
-  platform::ScriptedBackend* screen = &console;  // whose screen tells the rounds apart
 
   void SetUp() override {
     GameTest::SetUp();
+    platform::setbackend(&console);
     platform::setrandomsource([this] {
-      size_t round = static_cast<size_t>(screen->graphicsopened);
-      if (!screen->graphicsshown) return take(console_draws);
+      size_t round = static_cast<size_t>(console.graphicsopened);
+      if (!console.graphicsshown) return take(console_draws);
       return round <= arenas.size() ? take(arenas[round - 1]) : int16_t{0};
     });
   }
@@ -119,7 +138,7 @@ class MatchTest : public GameTest {
 TEST_F(MatchTest, WinnerIsAnnouncedAndScoredWithoutADraw) {
   for (int winner : {1, 2, 3, 4}) {
     SCOPED_TRACE(winner);
-    console = platform::ScriptedBackend();
+    console = BoundedConsole();
     arenas.clear();
     console_draws = {rawfor(4, 10)};
     startwith(4);
@@ -158,7 +177,7 @@ TEST_F(MatchTest, RoundsWithoutAWinnerDrawTheirMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "result " << c.outcome << ", k " << c.k);
-    console = platform::ScriptedBackend();
+    console = BoundedConsole();
     arenas.clear();
     console_draws = {rawfor(c.k, 10), rawfor(7, 10)};
     startwith(2);
@@ -180,7 +199,7 @@ TEST_F(MatchTest, DrawForTheMessageIsRandomTimesTenOver32768) {
   };
   for (auto [raw, message] : cases) {
     SCOPED_TRACE(raw);
-    console = platform::ScriptedBackend();
+    console = BoundedConsole();
     arenas.clear();
     console_draws = {raw};
     startwith(2);
@@ -234,7 +253,7 @@ TEST_F(MatchTest, ScoreAndHandicapAfterASeriesOfRounds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.winners));
-    console = platform::ScriptedBackend();
+    console = BoundedConsole();
     arenas.clear();
     startwith(4);
     for (size_t i = 0; i < c.winners.size(); ++i) {
@@ -289,7 +308,7 @@ TEST_F(MatchTest, AnyKeyButNOrCPlaysAgainAtOnce) {
   };
   for (const auto& [key, echo] : cases) {
     SCOPED_TRACE(key[0]);
-    console = platform::ScriptedBackend();
+    console = BoundedConsole();
     arenas.clear();
     startwith(2);
     round(2, 1);
@@ -322,7 +341,7 @@ TEST_F(MatchTest, ExitStatuses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    console = platform::ScriptedBackend();
+    console = BoundedConsole();
     arenas.clear();
     startwith(2);
     round(2, 1);
@@ -384,39 +403,30 @@ TEST_F(MatchTest, EndOfInputEndsWithStatusZero) {
 
 // ---------------------------------------------------------------- graphics
 
-// A screen that opens a given number of times and then fails.
-class FailingScreen : public platform::ScriptedBackend {
- public:
-  int opens = 0;
-  bool showgraphics() override {
-    if (graphicsopened >= opens) return false;
-    return ScriptedBackend::showgraphics();
-  }
-};
-
-TEST_F(MatchTest, GraphicsThatFailToOpenEndWithZero) {
+TEST_F(MatchTest, GraphicsThatFailToOpenEndWithZeroAfterAKey) {
   for (int opens : {0, 1}) {
     SCOPED_TRACE(opens);
-    FailingScreen failing;
-    failing.opens = opens;
-    platform::setbackend(&failing);
-    screen = &failing;
-    failing.type("9");
-    if (opens) {
-      // round() scripts the shared console; the same round on this one.
-      failing.typeafter(2 * 49 * 3 + 7, "w4");
-      arenas = {{rawfor(320, 640), rawfor(240, 480), rawfor(3, 640), rawfor(180, 480)}};
-      failing.type("y");
+    for (bool keytyped : {true, false}) {
+      console = BoundedConsole();
+      arenas.clear();
+      console.opens = opens;
+      startwith(2);
+      if (opens) {
+        round(2, 1);
+        console.type("y");
+      }
+      if (keytyped) {
+        console.type("x");
+        EXPECT_EQ(run(), 0);
+      } else {
+        EXPECT_THROW(run(), EndOfInput);  // it waits for the key
+      }
+      const std::string tail = "Problem with graphics.";
+      ASSERT_GE(console.output.size(), tail.size());
+      EXPECT_EQ(console.output.substr(console.output.size() - tail.size()), tail);
+      EXPECT_EQ(count(console.output, "Player 1 won!"), static_cast<size_t>(opens));
+      EXPECT_EQ(console.graphicsopened, opens);
     }
-    failing.type("x");
-    EXPECT_EQ(run(), 0);
-    platform::setbackend(&console);
-    screen = &console;
-    const std::string tail = "Problem with graphics.";
-    ASSERT_GE(failing.output.size(), tail.size());
-    EXPECT_EQ(failing.output.substr(failing.output.size() - tail.size()), tail);
-    EXPECT_EQ(count(failing.output, "Player 1 won!"), static_cast<size_t>(opens));
-    EXPECT_EQ(failing.graphicsopened, opens);
   }
 }
 
