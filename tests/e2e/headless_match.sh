@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The real binary with --headless, its input written as a person types it:
+# a key, a look at the screen, the next key.  stdin is a FIFO held open by
+# this script, so the game sees keys as they are written and end of input
+# only when the script closes it.
+#
+# Usage: headless_match.sh path/to/quarv
+set -uo pipefail
+
+bin=$(realpath "$1")
+work=$(mktemp -d)
+pid=
+cleanup() {
+  exec 3>&- 2>/dev/null
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work" || exit 1
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "---- what the game printed:" >&2
+  cat -A out >&2
+  echo "---- stderr:" >&2
+  cat err >&2
+  exit 1
+}
+
+# Starts the game with the FIFO as stdin; at most 25 s, whatever happens.
+start() {
+  rm -f in out err
+  mkfifo in
+  : >out
+  timeout 25 "$bin" --headless <in >out 2>err &
+  pid=$!
+  exec 3<>in  # read-write: opening does not wait, and the game sees no end of input until we close it
+}
+
+press() { printf '%s' "$1" >&3; }
+
+# How many times the game has printed the text so far.
+shown() { grep -oF -- "$1" out | wc -l; }
+
+# Waits until the game has printed the text n times (default once), up to 20 s.
+waitfor() {
+  local text=$1 n=${2:-1}
+  for _ in $(seq 200); do
+    [ "$(shown "$text")" -ge "$n" ] && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ "$(shown "$text")" -ge "$n" ] || fail "no \"$text\" (wanted $n)"
+}
+
+# Plays one round in which player 1 runs into the left border and player 2
+# never steers.  Keys typed before the round has begun are thrown away, so
+# the person waits a moment, then presses 'a', and presses it again now and
+# then until the report shows; the 2 s pause after the report swallows a
+# press that comes late.
+loneround() {
+  local reports
+  reports=$(shown "The current score:")
+  sleep 0.8
+  for _ in $(seq 30); do
+    press a
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+      [ "$(shown "The current score:")" -gt "$reports" ] && return 0
+      sleep 0.1
+    done
+  done
+  fail "the round did not end"
+}
+
+# Waits for the game to end and sets status to its exit status.
+finish() {
+  wait "$pid"
+  status=$?
+  pid=
+  exec 3>&-
+}
+
+PROMPT='Do you want to play again or change options (Y/n/c)? '
+ROWS=$'\n\nThe current score:\nPlayer 1 (Red)       : 0 wins\nPlayer 2 (Dark Blue) : 0 wins\nPlayer 3 (Light Blue): 0 wins\nPlayer 4 (Green)     : 0 wins\n\n\n'
+
+# ---- 1. A round with a lone survivor who never steered, then 'n': status 1.
+start
+waitfor "Pick an option (1-9,0): "
+press 96  # '6' would start player 2 to the right, but it comes before the round and is thrown away
+loneround
+waitfor "$PROMPT"
+press n
+finish
+[ "$status" = 1 ] || fail "'n' at the prompt ended with status $status, not 1"
+text=$(cat out)
+report=${text#*Pick an option (1-9,0): 9}
+ok=
+for message in "Moving is usually a good idea...  Makes the game interesting..." \
+  "Nobody won.  That's right, NOBODY.  The idea isn't mere survival..." \
+  "Someone is a wimp..."; do
+  [ "$report" = "$message$ROWS${PROMPT}n" ] && ok=1
+done
+[ -n "$ok" ] || fail "the report after the round is not a lone survivor's with four score rows and the prompt"
+
+# ---- 2. Enter plays again at once; 'c' opens the menu, and quitting it: status 1.
+start
+waitfor "Pick an option (1-9,0): "
+press 2
+waitfor "Enter new game delay (0-1000): "
+press $'0\n'
+waitfor "Pick an option (1-9,0): " 2
+press 9
+loneround
+waitfor "$PROMPT"
+press $'\n'
+loneround
+waitfor "$PROMPT" 2
+press c
+waitfor "Pick an option (1-9,0): " 3
+press 0
+finish
+[ "$status" = 1 ] || fail "quitting the menu opened with 'c' ended with status $status, not 1"
+[ "$(shown "The current score:")" = 2 ] || fail "Enter did not play exactly one more round"
+grep -qF "${PROMPT}c" out || fail "'c' was not echoed at the prompt"
+
+# ---- 3. End of input at the prompt ends the program cleanly: status 0.
+start
+waitfor "Pick an option (1-9,0): "
+press 9
+loneround
+waitfor "$PROMPT"
+exec 3>&-
+finish
+[ "$status" = 0 ] || fail "end of input at the prompt ended with status $status, not 0"
+[ ! -s err ] || fail "the game wrote to stderr"
+
+echo "ok"
