@@ -242,7 +242,8 @@ TEST_F(MatchTest, ScoreAndHandicapAfterASeriesOfRounds) {
   const Case cases[] = {
       // More than all the others together: the excess.
       {{1, 2, 1, 1}, {3, 1, 0, 0}, "\nPlayer 1 is being penalized by 2 units.", {2, 0, 0, 0}},
-      // As many as all the others together, or a lead over each but not over all.
+      // As many as all the others together, ahead of each (2, 1, 1, 0) or level
+      // with one (2, 2, 0, 0): no handicap.
       {{1, 2, 3, 1}, {2, 1, 1, 0}, "", {0, 0, 0, 0}},
       {{1, 2, 1, 2}, {2, 2, 0, 0}, "", {0, 0, 0, 0}},
       // The others are counted round from each player: player 4 against 1, 2, 3.
