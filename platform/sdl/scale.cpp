@@ -1,0 +1,135 @@
+#include "scale.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::sdl {
+
+Area picturearea(int width, int height) {
+  Area a;
+  if (width <= 0 || height <= 0) return a;
+  if (static_cast<long>(width) * 3 >= static_cast<long>(height) * 4) {
+    a.h = height;
+    a.w = static_cast<int>(static_cast<long>(height) * 4 / 3);
+  } else {
+    a.w = width;
+    a.h = static_cast<int>(static_cast<long>(width) * 3 / 4);
+  }
+  a.x = (width - a.w) / 2;
+  a.y = (height - a.h) / 2;
+  return a;
+}
+
+void AxisMap::build(int sourcesize, int outputsize) {
+  source.assign(static_cast<size_t>(std::max(outputsize, 0)), 0);
+  share.assign(source.size(), 256);
+  const long s = sourcesize, o = outputsize;
+  for (long x = 0; x < o; ++x) {
+    long i;
+    unsigned part = 256;
+    if (o >= s) {
+      // Output pixel x spans [x*s, (x+1)*s) and source pixel i spans
+      // [i*o, (i+1)*o), both in units of 1/(s*o) of the picture.
+      i = x * s / o;
+      long boundary = (i + 1) * o;
+      if ((x + 1) * s > boundary) {
+        part = static_cast<unsigned>(((boundary - x * s) * 256 + s / 2) / s);
+        if (part == 0) {
+          ++i;
+          part = 256;
+        }
+      }
+    } else {
+      i = (2 * x + 1) * s / (2 * o);  // smaller than the picture: the nearest pixel
+    }
+    source[static_cast<size_t>(x)] = static_cast<int>(i);
+    share[static_cast<size_t>(x)] = static_cast<uint16_t>(part);
+  }
+}
+
+void Scaler::setup(int sourcewidth, int sourceheight, Area area) {
+  width = sourcewidth;
+  height = sourceheight;
+  out = area;
+  columns.build(width, out.w);
+  rows.build(height, out.h);
+}
+
+namespace {
+
+// Output pixels [first, last) of one axis that show anything of source
+// pixels [low, high).
+void span(const AxisMap& map, int low, int high, int& first, int& last) {
+  const int n = static_cast<int>(map.source.size());
+  int a = 0, b = n;
+  while (a < b) {  // first pixel whose last source pixel is at or after low
+    int m = (a + b) / 2;
+    int end = map.source[static_cast<size_t>(m)] + (map.share[static_cast<size_t>(m)] < 256 ? 1 : 0);
+    if (end >= low) b = m; else a = m + 1;
+  }
+  first = a;
+  b = n;
+  while (a < b) {  // first pixel that starts at or after high
+    int m = (a + b) / 2;
+    if (map.source[static_cast<size_t>(m)] >= high) b = m; else a = m + 1;
+  }
+  last = a;
+}
+
+}  // namespace
+
+Area Scaler::cover(int x0, int y0, int x1, int y1) const {
+  Area a;
+  int c0, c1, r0, r1;
+  span(columns, x0, x1, c0, c1);
+  span(rows, y0, y1, r0, r1);
+  if (c1 <= c0 || r1 <= r0) return a;
+  a.x = out.x + c0;
+  a.y = out.y + r0;
+  a.w = c1 - c0;
+  a.h = r1 - r0;
+  return a;
+}
+
+void Scaler::draw(const uint8_t* source, const uint32_t* palette, uint8_t* window, int pitch, Area part) const {
+  int x0 = std::max(part.x, out.x), x1 = std::min(part.x + part.w, out.x + out.w);
+  int y0 = std::max(part.y, out.y), y1 = std::min(part.y + part.h, out.y + out.h);
+  if (x1 <= x0 || y1 <= y0) return;
+  const uint8_t* previous = nullptr;
+  int previoussource = -1;
+  for (int y = y0; y < y1; ++y) {
+    const size_t ly = static_cast<size_t>(y - out.y);
+    const int sy = rows.source[ly];
+    const unsigned wy = rows.share[ly];
+    uint8_t* line = window + static_cast<size_t>(y) * pitch;
+    auto* pixel = reinterpret_cast<uint32_t*>(line) + x0;
+    if (wy == 256 && sy == previoussource) {
+      // Another output row of the same source row.
+      std::memcpy(pixel, previous, static_cast<size_t>(x1 - x0) * 4);
+      continue;
+    }
+    const uint8_t* top = source + static_cast<size_t>(sy) * width;
+    const uint8_t* below = wy < 256 ? top + width : top;
+    for (int x = x0; x < x1; ++x) {
+      const size_t lx = static_cast<size_t>(x - out.x);
+      const int sx = columns.source[lx];
+      const unsigned wx = columns.share[lx];
+      uint32_t c = palette[top[sx] & 15];
+      if (wx < 256) c = mix(c, palette[top[sx + 1] & 15], wx);
+      if (wy < 256) {
+        uint32_t d = palette[below[sx] & 15];
+        if (wx < 256) d = mix(d, palette[below[sx + 1] & 15], wx);
+        c = mix(c, d, wy);
+      }
+      *pixel++ = c;
+    }
+    if (wy == 256) {
+      previous = reinterpret_cast<uint8_t*>(reinterpret_cast<uint32_t*>(line) + x0);
+      previoussource = sy;
+    } else {
+      previoussource = -1;
+    }
+  }
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,61 @@
+// Putting a picture of colour indices into the window at any size: the
+// largest 4:3 area of the window, centred, black around it, each source
+// pixel a sharp block.  Where the window is not a whole multiple of the
+// picture, an output pixel that straddles two source pixels gets the share
+// of each that it covers, so that every source pixel looks equally wide and
+// high, with no row or column doubled at random.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace platform::sdl {
+
+struct Area {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool empty() const { return w <= 0 || h <= 0; }
+  bool operator==(const Area&) const = default;
+};
+
+// The largest 4:3 area of a width x height window, centred.
+Area picturearea(int width, int height);
+
+// Where the output pixels of one axis come from: for each output pixel the
+// first source pixel it shows and that pixel's share of it (0..256); the rest
+// is the next source pixel's.
+struct AxisMap {
+  std::vector<int> source;
+  std::vector<uint16_t> share;
+  void build(int sourcesize, int outputsize);
+};
+
+class Scaler {
+ public:
+  // A picture of sourcewidth x sourceheight shown in `area` of the window.
+  void setup(int sourcewidth, int sourceheight, Area area);
+  const Area& area() const { return out; }
+
+  // The window pixels that show anything of the source rectangle
+  // [x0, x1) x [y0, y1).
+  Area cover(int x0, int y0, int x1, int y1) const;
+
+  // Draws the window pixels of `part` (window coordinates, inside the area)
+  // from the source indices, through `palette` (32-bit pixel values with
+  // 8-bit channels in any order), into a 32-bit window picture.
+  void draw(const uint8_t* source, const uint32_t* palette, uint8_t* window, int pitch, Area part) const;
+
+ private:
+  int width = 0, height = 0;
+  Area out;
+  AxisMap columns, rows;
+};
+
+// Mixes two 32-bit pixels channel by channel: `share` of a (0..256), the rest b.
+inline uint32_t mix(uint32_t a, uint32_t b, unsigned share) {
+  const unsigned rest = 256 - share;
+  uint32_t rb = (((a & 0x00FF00FFu) * share + (b & 0x00FF00FFu) * rest) >> 8) & 0x00FF00FFu;
+  uint32_t ga = ((((a >> 8) & 0x00FF00FFu) * share + ((b >> 8) & 0x00FF00FFu) * rest) >> 8) & 0x00FF00FFu;
+  return rb | (ga << 8);
+}
+
+}  // namespace platform::sdl

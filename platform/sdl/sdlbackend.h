@@ -1,0 +1,39 @@
+// The game's window: one SDL2 window that shows the 80 x 25 text console
+// and, for each round and each playback, the 640 x 480 arena, and that turns
+// key presses into the PC's key codes.
+//
+// The picture reaches the window when the game waits: at every delay() (the
+// start of each frame, the opening explosions' steps, the pauses), while it
+// waits for a key, and when it polls the keyboard after the picture has
+// changed.  Nothing waits for the display, so the game's pace stays its
+// delay plus the frame's work.
+//
+// Hot keys that the game never sees: Alt+Enter and F11 switch between a
+// window and the desktop's full screen, F12 and PrintScreen save the picture
+// as quarv-NNNN.png in the current directory.  Closing the window ends the
+// program at once with status 0 (std::exit, so an open record file is
+// flushed and closed).
+//
+// With the environment variable QUARV_FRAMELOG set to a file name, every
+// delay(), every picture shown and every start of a wait for a key is
+// appended to that file with its time in microseconds, for measuring the
+// frame period.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "backend.h"
+
+namespace platform {
+
+struct SdlOptions {
+  bool fullscreen = false;  // start on the desktop's full screen
+  int scale = 0;            // window size in multiples of 640 x 480; 0 = the largest that fits
+};
+
+// Opens the window; nullptr with the reason in `error` when there is no
+// display, no window can be opened or no console font can be loaded.
+std::unique_ptr<Backend> makesdlbackend(const SdlOptions& options, std::string& error);
+
+}  // namespace platform
