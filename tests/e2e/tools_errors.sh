@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# What the command line does with a record that cannot be opened, with
+# options that do not fit, and what --help lists.
+set -euo pipefail
+quarv=$(realpath "$1")
+source=$(dirname "$(realpath "$0")")/../../src/main.cpp
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# The tools: the message with the name upper-cased and its extension, exit 1,
+# and no picture.
+set +e
+"$quarv" --timedemo nothere >out.txt 2>err.txt
+status=$?
+set -e
+[ "$status" -eq 1 ] || fail "--timedemo of a missing record exited $status"
+grep -q 'Could not open file NOTHERE.QRV' err.txt || fail "--timedemo said: $(cat out.txt err.txt)"
+[ ! -s out.txt ] || fail "--timedemo printed a result: $(cat out.txt)"
+
+set +e
+"$quarv" --render nothere --output nothere.png >out.txt 2>err.txt
+status=$?
+set -e
+[ "$status" -eq 1 ] || fail "--render of a missing record exited $status"
+grep -q 'Could not open file NOTHERE.QRV' err.txt || fail "--render said: $(cat out.txt err.txt)"
+[ ! -e nothere.png ] || fail "--render wrote a picture of nothing"
+
+# Plain playback of a missing record reports it and still ends with 0.
+set +e
+timeout 20 "$quarv" --headless nothere </dev/null >out.txt 2>err.txt
+status=$?
+set -e
+[ "$status" -eq 0 ] || fail "quarv --headless nothere exited $status"
+grep -q 'Could not open file NOTHERE.QRV' out.txt || fail "quarv --headless nothere said: $(cat out.txt err.txt)"
+
+# Options that do not go together, or lack their value, are refused.
+for args in "--render x" "--output x.png" "--render x --output y.png --timedemo x" "--timedemo" \
+            "--max-frames" "--bogus"; do
+  set +e
+  # shellcheck disable=SC2086
+  "$quarv" $args >out.txt 2>err.txt
+  status=$?
+  set -e
+  [ "$status" -ne 0 ] || fail "'$args' was accepted"
+  [ -s err.txt ] || fail "'$args' was refused without a word"
+done
+
+# --help names every option the program reads.
+"$quarv" --help >help.txt || fail "--help exited $?"
+options=$(grep -o 'strcmp(arg, "--[a-z-]*")' "$source" | grep -o -- '--[a-z-]*' | sort -u)
+[ -n "$options" ] || fail "no options found in $source"
+for option in $options; do
+  grep -q -- "^ *$option\b" help.txt || fail "--help does not list $option"
+done
+echo "errors: ok"
