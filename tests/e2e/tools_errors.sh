@@ -12,41 +12,36 @@ fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
+# Runs a command with its output in out.txt and err.txt, its exit in $status.
+run() {
+  set +e
+  "$@" >out.txt 2>err.txt
+  status=$?
+  set -e
+}
 
 # The tools: the message with the name upper-cased and its extension, exit 1,
 # and no picture.
-set +e
-"$quarv" --timedemo nothere >out.txt 2>err.txt
-status=$?
-set -e
+run "$quarv" --timedemo nothere
 [ "$status" -eq 1 ] || fail "--timedemo of a missing record exited $status"
 grep -q 'Could not open file NOTHERE.QRV' err.txt || fail "--timedemo said: $(cat out.txt err.txt)"
 [ ! -s out.txt ] || fail "--timedemo printed a result: $(cat out.txt)"
 
-set +e
-"$quarv" --render nothere --output nothere.png >out.txt 2>err.txt
-status=$?
-set -e
+run "$quarv" --render nothere --output nothere.png
 [ "$status" -eq 1 ] || fail "--render of a missing record exited $status"
 grep -q 'Could not open file NOTHERE.QRV' err.txt || fail "--render said: $(cat out.txt err.txt)"
 [ ! -e nothere.png ] || fail "--render wrote a picture of nothing"
 
 # Plain playback of a missing record reports it and still ends with 0.
-set +e
-timeout 20 "$quarv" --headless nothere </dev/null >out.txt 2>err.txt
-status=$?
-set -e
+run timeout 20 "$quarv" --headless nothere </dev/null
 [ "$status" -eq 0 ] || fail "quarv --headless nothere exited $status"
 grep -q 'Could not open file NOTHERE.QRV' out.txt || fail "quarv --headless nothere said: $(cat out.txt err.txt)"
 
 # Options that do not go together, or lack their value, are refused.
 for args in "--render x" "--output x.png" "--render x --output y.png --timedemo x" "--timedemo" \
             "--max-frames" "--bogus"; do
-  set +e
   # shellcheck disable=SC2086
-  "$quarv" $args >out.txt 2>err.txt
-  status=$?
-  set -e
+  run "$quarv" $args
   [ "$status" -ne 0 ] || fail "'$args' was accepted"
   [ -s err.txt ] || fail "'$args' was refused without a word"
 done
