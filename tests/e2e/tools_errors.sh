@@ -32,6 +32,12 @@ run "$quarv" --render nothere --output nothere.png
 grep -q 'Could not open file NOTHERE.QRV' err.txt || fail "--render said: $(cat out.txt err.txt)"
 [ ! -e nothere.png ] || fail "--render wrote a picture of nothing"
 
+# A picture that cannot be written is an error too.
+printf '2 100 100 200 300 0 0 0 0 0 257 100 257 52 ' > GOOD.qrv
+run "$quarv" --render good --output no-such-dir/good.png
+[ "$status" -eq 1 ] || fail "--render into a missing directory exited $status"
+[ -s err.txt ] || fail "--render into a missing directory said nothing"
+
 # Plain playback of a missing record reports it and still ends with 0.
 run timeout 20 "$quarv" --headless nothere </dev/null
 [ "$status" -eq 0 ] || fail "quarv --headless nothere exited $status"
