@@ -105,8 +105,9 @@ int16_t readheader(FILE* fp) {
 }
 
 // Replays a record from an open file: everything of playrecord after the
-// file is opened and before it is closed.
-void replay(FILE* fp, int16_t& playersleft) {
+// file is opened and before it is closed.  True when the frame limit, not
+// the round, ended it.
+bool replay(FILE* fp, int16_t& playersleft) {
   int16_t dead[4] = {0, 0, 0, 0};
   playersleft = readheader(fp);
   eventsended = false;
@@ -117,7 +118,7 @@ void replay(FILE* fp, int16_t& playersleft) {
 
   while (playersleft > 1 || explosions != 0) {
     if (platform::keywaiting()) break;
-    if (playbackframelimit && playbackframes >= playbackframelimit) break;
+    if (playbackframelimit && playbackframes >= playbackframelimit) return true;
     ++track;
     ++playbackframes;
     dodelay();
@@ -136,6 +137,7 @@ void replay(FILE* fp, int16_t& playersleft) {
     }
     moveexplosions();
   }
+  return false;
 }
 
 }  // namespace
@@ -186,8 +188,8 @@ void playrecord(char* fname) {
   }
 
   int16_t playersleft = 0;
-  replay(fp, playersleft);
-  bool stopped = platform::keywaiting() || (playbackframelimit && playbackframes >= playbackframelimit);
+  bool limited = replay(fp, playersleft);
+  bool stopped = platform::keywaiting() || limited;
 
   recording = temprecord;
   std::fclose(fp);

@@ -510,6 +510,16 @@ TEST_F(PlaybackTest, FrameLimitStopsLikeAKey) {
   EXPECT_EQ(playbackopened, 1);
 }
 
+// A replay that ends by itself in the last frame the limit allows has not
+// been stopped: it holds its picture as ever.
+TEST_F(PlaybackTest, RoundEndingAtTheFrameLimitStillPauses) {
+  write("exact", "2 100 100 200 300 0 0 0 0 0 257 100 257 52 ");
+  playbackframelimit = 100;
+  play("exact");
+  EXPECT_EQ(playbackframes, 100u);
+  EXPECT_EQ(console.now, 700u + 2000u);
+}
+
 TEST_F(PlaybackTest, MissingFileIsReportedAndNothingOpens) {
   play("nothere");
   EXPECT_EQ(playbackopened, 0);
