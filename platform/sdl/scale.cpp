@@ -132,4 +132,25 @@ void Scaler::draw(const uint8_t* source, const uint32_t* palette, uint8_t* windo
   }
 }
 
+std::vector<Area> takechanges(const uint8_t* now, uint8_t* shown, int width, int height, int band) {
+  std::vector<Area> changes;
+  for (int top = 0; top < height; top += band) {
+    int left = width, right = -1;
+    const int end = std::min(height, top + band);
+    for (int y = top; y < end; ++y) {
+      const uint8_t* a = now + static_cast<size_t>(y) * width;
+      uint8_t* b = shown + static_cast<size_t>(y) * width;
+      if (std::memcmp(a, b, static_cast<size_t>(width)) == 0) continue;
+      int first = 0, last = width - 1;
+      while (a[first] == b[first]) ++first;
+      while (a[last] == b[last]) --last;
+      left = std::min(left, first);
+      right = std::max(right, last);
+      std::memcpy(b, a, static_cast<size_t>(width));
+    }
+    if (right >= 0) changes.push_back(Area{left, top, right + 1 - left, end - top});
+  }
+  return changes;
+}
+
 }  // namespace platform::sdl

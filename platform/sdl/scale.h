@@ -50,6 +50,11 @@ class Scaler {
   AxisMap columns, rows;
 };
 
+// Brings `shown` (what the window shows of a width x height picture) up to
+// date with `now`, and returns the source rectangles that changed: one for
+// each band of `band` rows that has changes, as wide as its changes.
+std::vector<Area> takechanges(const uint8_t* now, uint8_t* shown, int width, int height, int band);
+
 // Mixes two 32-bit pixels channel by channel: `share` of a (0..256), the rest b.
 inline uint32_t mix(uint32_t a, uint32_t b, unsigned share) {
   const unsigned rest = 256 - share;

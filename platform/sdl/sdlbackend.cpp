@@ -61,6 +61,7 @@ class SdlBackend final : public Backend {
   SDL_Surface* canvas = nullptr;
   ConsoleFont font;
   TextScreen text;
+  int textcell = 0;                 // pixels across a cell of the text screen
   int textwidth = 0, textheight = 0;
   std::vector<uint8_t> textpixels;  // the text screen drawn, colour indices
   uint64_t textdrawn = ~0ull;       // the text screen's version in textpixels
@@ -145,9 +146,6 @@ bool SdlBackend::open(const SdlOptions& options, std::string& error) {
   logtime('s');
 
   if (!loadconsolefont(font, error)) return false;
-  textwidth = TextScreen::COLUMNS * TextScreen::cellwidth(font);
-  textheight = TextScreen::ROWS * font.height;
-  textpixels.assign(static_cast<size_t>(textwidth) * textheight, 0);
 
   // The window's picture goes to the display as it is, with no wait for
   // the display's refresh; on X11 through shared memory, which is far
@@ -198,29 +196,12 @@ Clock::time_point SdlBackend::nextblink(Clock::time_point now) const {
   return blinkstart + BLINK * ((now - blinkstart) / BLINK + 1);
 }
 
-// Compares the source picture with the one shown, row by row, and collects
-// the window rectangles to draw again in `changed`: one for each band of
-// rows, as wide as the changes in it.  The picture shown is brought up to
-// date.  False when nothing changed.
+// The window rectangles to draw again because the source picture is no
+// longer the one shown (brought up to date); false when nothing changed.
 bool SdlBackend::findchanges(const uint8_t* pixels, int width, int height) {
-  constexpr int BAND = 16;
   changed.clear();
-  for (int band = 0; band < height; band += BAND) {
-    int left = width, right = -1;
-    const int end = std::min(height, band + BAND);
-    for (int y = band; y < end; ++y) {
-      const uint8_t* now = pixels + static_cast<size_t>(y) * width;
-      uint8_t* before = shownpixels.data() + static_cast<size_t>(y) * width;
-      if (std::memcmp(now, before, static_cast<size_t>(width)) == 0) continue;
-      int a = 0, b = width - 1;
-      while (now[a] == before[a]) ++a;
-      while (now[b] == before[b]) --b;
-      left = std::min(left, a);
-      right = std::max(right, b);
-      std::memcpy(before, now, static_cast<size_t>(width));
-    }
-    if (right < 0) continue;
-    Area a = scaler.cover(left, band, right + 1, end);
+  for (const Area& c : takechanges(pixels, shownpixels.data(), width, height, 16)) {
+    Area a = scaler.cover(c.x, c.y, c.x + c.w, c.y + c.h);
     if (!a.empty()) changed.push_back({a.x, a.y, a.w, a.h});
   }
   return !changed.empty();
@@ -228,6 +209,10 @@ bool SdlBackend::findchanges(const uint8_t* pixels, int width, int height) {
 
 void SdlBackend::present(bool force) {
   const auto now = Clock::now();
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface) return;
+  const Area area = picturearea(surface->w, surface->h);
+
   const uint8_t* pixels;
   int width, height;
   if (graphics) {
@@ -235,9 +220,17 @@ void SdlBackend::present(bool force) {
     width = ARENAWIDTH;
     height = ARENAHEIGHT;
   } else {
-    bool cursor = cursoron(now);
+    const int cell = TextScreen::cellwidth(font, area.w);
+    if (cell != textcell) {
+      textcell = cell;
+      textwidth = TextScreen::COLUMNS * cell;
+      textheight = TextScreen::ROWS * font.height;
+      textpixels.assign(static_cast<size_t>(textwidth) * textheight, 0);
+      textdrawn = ~0ull;
+    }
+    const bool cursor = cursoron(now);
     if (textdrawn != text.version() || textcursor != cursor) {
-      text.render(font, textpixels.data(), cursor);
+      text.render(font, textcell, textpixels.data(), cursor);
       textdrawn = text.version();
       textcursor = cursor;
     }
@@ -246,8 +239,6 @@ void SdlBackend::present(bool force) {
     height = textheight;
   }
 
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
-  if (!surface) return;
   const SDL_PixelFormat* format = surface->format;
   // Pixels of four bytes, one for each channel, take the picture directly.
   auto bytewise = [](Uint32 mask) { return mask == 0 || mask == 0xFFu || mask == 0xFF00u || mask == 0xFF0000u || mask == 0xFF000000u; };
@@ -267,7 +258,7 @@ void SdlBackend::present(bool force) {
   }
 
   if (full) {
-    scaler.setup(width, height, picturearea(surface->w, surface->h));
+    scaler.setup(width, height, area);
     for (int i = 0; i < 16; ++i) palette[i] = SDL_MapRGB(target->format, PALETTE[i][0], PALETTE[i][1], PALETTE[i][2]);
     shownpixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
     changed.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
@@ -342,12 +333,14 @@ void SdlBackend::snapshot() {
     width = ARENAWIDTH;
     height = ARENAHEIGHT;
   } else {
-    // Without the cursor, so that the same text always gives the same picture.
-    picture.resize(textpixels.size());
-    text.render(font, picture.data(), false);
+    // At the VGA text mode's size and without the cursor, so that the same
+    // text always gives the same picture.
+    const int cell = TextScreen::cellwidth(font);
+    width = TextScreen::COLUMNS * cell;
+    height = TextScreen::ROWS * font.height;
+    picture.resize(static_cast<size_t>(width) * height);
+    text.render(font, cell, picture.data(), false);
     pixels = picture.data();
-    width = textwidth;
-    height = textheight;
   }
   std::string error;
   std::string path = savesnapshot(".", pixels, width, height, error);

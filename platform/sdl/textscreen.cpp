@@ -51,8 +51,8 @@ void TextScreen::write(const char* text, size_t length) {
   ++changes;
 }
 
-void TextScreen::render(const ConsoleFont& font, uint8_t* pixels, bool cursor) const {
-  const int w = font.width, h = font.height, cw = cellwidth(font);
+void TextScreen::render(const ConsoleFont& font, int cell, uint8_t* pixels, bool cursor) const {
+  const int w = font.width, h = font.height, cw = std::max(cell, w);
   const size_t stride = static_cast<size_t>(COLUMNS) * cw;
   for (int r = 0; r < ROWS; ++r) {
     for (int c = 0; c < COLUMNS; ++c) {

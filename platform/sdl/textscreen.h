@@ -36,15 +36,19 @@ class TextScreen {
   // Goes up by one with every change of the cells or the cursor.
   uint64_t version() const { return changes; }
 
-  // Pixels across one cell: a font 8 wide gets a ninth column as the VGA
-  // text mode gave it, blank except for the line-drawing characters
-  // 0xC0..0xDF, which repeat their eighth column so that lines join.
-  static int cellwidth(const ConsoleFont& font) { return font.width == 8 ? 9 : font.width; }
+  // Pixels across one cell.  A font 8 wide gets a ninth column, as the VGA
+  // text mode gave it, when there is room for it (`room` pixels across the
+  // whole screen): blank except for the line-drawing characters 0xC0..0xDF,
+  // which repeat their eighth column so that lines join.  With less room
+  // the cells are 8 wide, as in the VGA's 640-dot text mode.
+  static int cellwidth(const ConsoleFont& font, int room = 9 * COLUMNS) {
+    return font.width == 8 && room >= 9 * COLUMNS ? 9 : font.width;
+  }
 
-  // Draws the screen into `pixels` (colour indices, COLUMNS * cellwidth
-  // across, ROWS * font height down, row by row), with the cursor's
-  // underline when `cursor` is set.
-  void render(const ConsoleFont& font, uint8_t* pixels, bool cursor) const;
+  // Draws the screen into `pixels` (colour indices, COLUMNS * cell across,
+  // ROWS * font height down, row by row; cell is font.width or, for a font
+  // 8 wide, 9), with the cursor's underline when `cursor` is set.
+  void render(const ConsoleFont& font, int cell, uint8_t* pixels, bool cursor) const;
 
  private:
   std::array<uint8_t, COLUMNS * ROWS> cells;

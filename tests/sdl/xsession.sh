@@ -1,0 +1,146 @@
+# Shared by the window tests (tests/e2e/window_*.sh): an X server of our own,
+# the game in it, keys typed with xdotool and pictures taken of the screen.
+#
+#   . tests/sdl/xsession.sh QUARV-BINARY
+#   startx [WIDTHxHEIGHT]     Xvfb on a free display; DISPLAY set
+#   startgame [ARGS...]       the game, its window found; GAMEPID, WINDOW set
+#   keys KEYSYM...            key presses (xdotool names: 9, Return, alt+Return)
+#   press KEYSYM...           the keys of these names, locks and modifiers
+#                             untouched (KP_8 with NumLock on, KP_Up with it off)
+#   typetext TEXT             characters typed as they are
+#   shot FILE.ppm             the whole screen
+#   look ARGS...              tests/sdl/screen.py ARGS...
+#
+# Everything happens in a temporary directory, which goes away at the end
+# together with the game and the X server, however the script ends.
+
+set -euo pipefail
+
+QUARV=$(readlink -f "$1")
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+SCREENPY="$HERE/screen.py"
+TESTNAME=$(basename "$0" .sh)
+
+WORKDIR=$(mktemp -d "${TMPDIR:-/tmp}/quarv-$TESTNAME.XXXXXX")
+cd "$WORKDIR"
+
+XPID=""
+GAMEPID=""
+WINDOW=""
+
+finish() {
+  local status=$?
+  if [ -n "$GAMEPID" ] && kill -0 "$GAMEPID" 2>/dev/null; then
+    kill "$GAMEPID" 2>/dev/null || true
+    wait "$GAMEPID" 2>/dev/null || true
+  fi
+  if [ -n "$XPID" ]; then
+    kill "$XPID" 2>/dev/null || true
+    wait "$XPID" 2>/dev/null || true
+  fi
+  if [ "$status" -ne 0 ]; then
+    echo "--- $TESTNAME failed; the game's stderr:" >&2
+    cat "$WORKDIR/game.err" 2>/dev/null >&2 || true
+  fi
+  if [ -n "${KEEP_WORKDIR:-}" ]; then
+    echo "--- pictures kept in $WORKDIR" >&2
+    return
+  fi
+  cd /
+  rm -rf "$WORKDIR"
+}
+trap finish EXIT
+trap 'exit 130' INT TERM
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+note() { echo "$TESTNAME: $*"; }
+
+# Starts Xvfb on the first free display; it writes the number once it
+# accepts connections.
+startx() {
+  local size=${1:-1024x768}
+  local numberfile="$WORKDIR/display"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$numberfile" >"$WORKDIR/xvfb.log" 2>&1 &
+  XPID=$!
+  local i
+  for i in $(seq 100); do
+    if [ -s "$numberfile" ]; then
+      export DISPLAY=":$(tr -d '\n' <"$numberfile")"
+      unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+      return 0
+    fi
+    kill -0 "$XPID" 2>/dev/null || break
+    sleep 0.1
+  done
+  cat "$WORKDIR/xvfb.log" >&2
+  fail "Xvfb did not start"
+}
+
+# Starts the game with the arguments given and waits for its window.
+startgame() {
+  "$QUARV" "$@" >"$WORKDIR/game.out" 2>"$WORKDIR/game.err" &
+  GAMEPID=$!
+  WINDOW=$(timeout 10 xdotool search --sync --onlyvisible --pid "$GAMEPID" --name '^quarv$' | head -n 1) ||
+    fail "no window appeared within 10 s"
+  xdotool windowfocus --sync "$WINDOW"
+}
+
+keys() { xdotool key --delay 40 "$@"; }
+# The physical keys of these key names, NumLock left as it is.
+press() { look press "$@"; }
+typetext() { xdotool type --delay 40 "$1"; }
+
+shot() { import -window root -depth 8 "$1"; }
+
+look() { python3 "$SCREENPY" "$@"; }
+
+# Runs COMMAND... on a fresh screenshot until it succeeds, for at most
+# SECONDS; the last picture stays in FILE.
+waitscreen() {
+  local seconds=$1 file=$2
+  shift 2
+  local end=$((SECONDS + seconds))
+  for (( ; ; )); do
+    shot "$file"
+    if "$@" >"$WORKDIR/look.out" 2>&1; then
+      return 0
+    fi
+    if [ $SECONDS -ge $end ]; then
+      cat "$WORKDIR/look.out" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+
+# Waits up to SECONDS for FILE to exist.
+waitfile() {
+  local seconds=$1 file=$2 i
+  for i in $(seq $((seconds * 20))); do
+    [ -e "$file" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# Waits until the game has ended and gives its exit status in GAMESTATUS.
+waitexit() {
+  local seconds=$1 i
+  for i in $(seq $((seconds * 10))); do
+    kill -0 "$GAMEPID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$GAMEPID" 2>/dev/null && fail "the game did not end within $seconds s"
+  GAMESTATUS=0
+  wait "$GAMEPID" || GAMESTATUS=$?
+  GAMEPID=""
+}
+
+# The window's size as WIDTHxHEIGHT.
+windowsize() {
+  xwininfo -id "$WINDOW" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'
+}
