@@ -104,10 +104,11 @@ SdlBackend::~SdlBackend() {
   SDL_Quit();
 }
 
-// Starts SDL's video on a driver that shows a window.  Left to itself SDL
-// falls back to drivers that draw nowhere (offscreen, dummy) when there is
-// no display, which would leave the game running unseen; those are used only
-// when SDL_VIDEODRIVER asks for them.
+// Starts SDL's video on the desktop's display: X11 or Wayland, as the
+// environment names them.  Left to itself SDL falls back, when there is no
+// display, to drivers that draw nowhere (offscreen, dummy), which would
+// leave the game running unseen; those and the console's own display
+// (KMSDRM) are used only when SDL_VIDEODRIVER asks for them.
 bool initvideo(std::string& error) {
   const char* forced = std::getenv("SDL_VIDEODRIVER");
   if (forced && *forced) {
@@ -118,22 +119,19 @@ bool initvideo(std::string& error) {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const bool hasx11 = x11 && *x11, haswayland = wayland && *wayland;
-  std::string reasons;
-  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-    const std::string name = SDL_GetVideoDriver(i);
-    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
-    // Without its variable the driver only guesses, noisily.
-    if ((name == "x11" && !hasx11) || (name == "wayland" && !haswayland)) continue;
-    // The console's own display, where there is no desktop at all.
-    if (name == "KMSDRM" && (hasx11 || haswayland)) continue;
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-    if (!reasons.empty()) reasons += "; ";
-    reasons += name + ": " + SDL_GetError();
-  }
   if (!hasx11 && !haswayland) {
     error = "there is no display: DISPLAY and WAYLAND_DISPLAY are not set";
-  } else if (hasx11 && !haswayland) {
+    return false;
+  }
+  std::string reasons;
+  for (const char* name : {"x11", "wayland"}) {  // SDL's own order
+    if (std::strcmp(name, "x11") == 0 ? !hasx11 : !haswayland) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    if (!reasons.empty()) reasons += "; ";
+    reasons += std::string(name) + ": " + SDL_GetError();
+  }
+  if (hasx11 && !haswayland) {
     error = std::string("cannot connect to the display ") + x11;
   } else {
     error = "cannot connect to the display: " + reasons;

@@ -16,6 +16,8 @@
                                               P1H=a|d P2V=up|down P1V=w|s
                                               P2H=left|right, each leading away from
                                               the other player
+  screen.py bars IMAGE --window ID            succeeds when the window is black around
+                                              its 4:3 picture, and the bars are there
   screen.py size IMAGE                        WIDTHxHEIGHT of a picture
   screen.py numlock                           prints on or off: the X server's NumLock
   screen.py press KEYSYM...                   presses and releases the physical keys of
@@ -290,6 +292,23 @@ def cells(screen, font):
     return grid
 
 
+def blackbars(picture, window):
+    """True when the window has bars beside or above its 4:3 picture and
+    they are black."""
+    wx, wy, ww, wh = windowgeometry(window)
+    ax, ay, aw, ah = picturearea(ww, wh)
+    if ax == 0 and ay == 0:
+        return False
+    for y in range(wy, wy + wh):
+        row = picture.rgb[(y * picture.width + wx) * 3:(y * picture.width + wx + ww) * 3]
+        if y < wy + ay or y >= wy + ay + ah:
+            if row.count(0) != len(row):
+                return False
+        elif row[:ax * 3].count(0) != ax * 3 or row[(ax + aw) * 3:].count(0) != (ww - ax - aw) * 3:
+            return False
+    return True
+
+
 def textlines(screen, font):
     return ["".join(font.decode(cell) for cell in row).rstrip() for row in cells(screen, font)]
 
@@ -550,6 +569,8 @@ def main(argv):
     if geometry:
         geometry = (0, 0, picture.width, picture.height)
     screen = Screen(picture, window, geometry)
+    if command == "bars":
+        return 0 if blackbars(picture, window) else 1
     if command == "text":
         print("\n".join(textlines(screen, loadfont())))
         return 0

@@ -3,6 +3,7 @@
 #
 #   . tests/sdl/xsession.sh QUARV-BINARY
 #   startx [WIDTHxHEIGHT]     Xvfb on a free display; DISPLAY set
+#   startwm                   a window manager on it
 #   startgame [ARGS...]       the game, its window found; GAMEPID, WINDOW set
 #   keys KEYSYM...            key presses (xdotool names: 9, Return, alt+Return)
 #   press KEYSYM...           the keys of these names, locks and modifiers
@@ -27,6 +28,7 @@ cd "$WORKDIR"
 XPID=""
 GAMEPID=""
 WINDOW=""
+HELPERS=()  # more processes of the test's own to end before the X server
 
 finish() {
   local status=$?
@@ -34,6 +36,11 @@ finish() {
     kill "$GAMEPID" 2>/dev/null || true
     wait "$GAMEPID" 2>/dev/null || true
   fi
+  local pid
+  for pid in "${HELPERS[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   if [ -n "$XPID" ]; then
     kill "$XPID" 2>/dev/null || true
     wait "$XPID" 2>/dev/null || true
@@ -78,6 +85,14 @@ startx() {
   done
   cat "$WORKDIR/xvfb.log" >&2
   fail "Xvfb did not start"
+}
+
+# Starts a small window manager, as every desktop has one: full screen and
+# the size of windows are its business.
+startwm() {
+  command -v evilwm >/dev/null || fail "this test needs a window manager: install the Debian package evilwm"
+  evilwm -fn fixed >"$WORKDIR/evilwm.log" 2>&1 &
+  HELPERS+=($!)
 }
 
 # Starts the game with the arguments given and waits for its window.

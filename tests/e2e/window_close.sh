@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Closing the window in the middle of a recorded round ends the game at
+# once with status 0 and leaves the record of the round so far, which
+# replays.  The hot keys typed during the round (F12, Alt+Enter) are not in
+# the record: the game never saw them.
+. "$(dirname "$0")/../sdl/xsession.sh" "$1"
+
+startx 1024x768
+startwm
+startgame --scale 1
+waitscreen 10 menu.ppm look hastext menu.ppm --window "$WINDOW" "Pick an option (1-9,0):" || fail "no menu"
+keys 2; typetext 30; keys Return
+keys 3; typetext 32767; keys Return
+keys 4; typetext 32767; keys Return
+keys 5 y
+waitscreen 5 ask.ppm look hastext ask.ppm --window "$WINDOW" \
+  "Enter filename to record (8-letter max, no extension):" || fail "no question for the file name"
+typetext T; keys Return
+waitscreen 5 menu.ppm look hastext menu.ppm --window "$WINDOW" \
+  "5)Record game (On/Off)              (YES:T.QRV)" || fail "recording is not on"
+
+look opening --window "$WINDOW" 15 watching >plan.txt &
+WATCHER=$!
+waitfile 10 watching || fail "the watcher did not start"
+keys 9
+wait "$WATCHER" || fail "$(cat plan.txt)"
+eval "$(cat plan.txt)"
+note "players at $P1AT and $P2AT; player 1 goes $P1H, player 2 $P2V"
+
+[ "$(look numlock)" = on ] || keys Num_Lock
+declare -A KEYPAD=([up]=KP_8 [down]=KP_5)
+keys "$P1H"
+press "${KEYPAD[$P2V]}"
+keys F12 alt+Return alt+Return
+waitscreen 10 round.ppm look arena round.ppm --window "$WINDOW" hrun12\>=12 vrun9\>=12 || fail "no trails"
+
+look close "$WINDOW"
+waitexit 5
+[ "$GAMESTATUS" -eq 0 ] || fail "exit status $GAMESTATUS after closing the window, not 0"
+[ -s T.QRV ] || fail "no record T.QRV"
+
+# The header: two players at their start places, shape 0, no handicaps;
+# then frame and key pairs, the keys as typed.
+read -r -d "" -a record <T.QRV || true  # one line, no line end
+[ "${record[0]}" = 2 ] || fail "the record is not of two players: ${record[*]:0:10}"
+x1=${record[1]} y1=${record[2]} x2=${record[3]} y2=${record[4]}
+[ "${record[*]:5:5}" = "0 0 0 0 0" ] || fail "unexpected shape or handicaps: ${record[*]:0:10}"
+near() { local d=$(($1 - $2)); [ ${d#-} -le 100 ]; }
+near "$x1" "${P1AT%,*}" && near "$y1" "${P1AT#*,}" && near "$x2" "${P2AT%,*}" && near "$y2" "${P2AT#*,}" ||
+  fail "the record's start places $x1,$y1 $x2,$y2 are not where the explosions were"
+declare -A CODE=([a]=97 [d]=100 [up]=56 [down]=53)
+keycodes=()
+for ((i = 10; i + 1 < ${#record[@]}; i += 2)); do
+  [ "${record[i + 1]}" = 300 ] && { i=$((i + 5)); continue; }  # an explosion: five numbers more
+  keycodes+=("${record[i + 1]}")
+done
+note "keys recorded: ${keycodes[*]}"
+[ "${keycodes[*]}" = "${CODE[$P1H]} ${CODE[$P2V]}" ] || fail "recorded keys ${keycodes[*]}, not ${CODE[$P1H]} ${CODE[$P2V]}"
+[ -e quarv-0001.png ] || fail "F12 saved no picture"
+
+# The record replays to its end without a window.
+env -u DISPLAY "$QUARV" --headless --timedemo T >timedemo.out || fail "the record does not replay"
+grep -Eq "^[0-9]+ frames, " timedemo.out || fail "timedemo said: $(cat timedemo.out)"
+env -u DISPLAY "$QUARV" --render T --output replay.png >/dev/null || fail "the record does not render"
+look arena replay.png count12\>=12 count9\>=12 || fail "the replay has not both trails"
+note ok
