@@ -45,7 +45,7 @@ int cp437byte(uint32_t codepoint) {
   if (codepoint >= 0x20 && codepoint < 0x7F) return static_cast<int>(codepoint);
   static const std::unordered_map<uint32_t, int> reverse = [] {
     std::unordered_map<uint32_t, int> map;
-    for (int b = 0x80; b < 0x100; ++b) map.emplace(CP437[b], b);
+    for (int b = 0x7F; b < 0x100; ++b) map.emplace(CP437[b], b);
     return map;
   }();
   auto it = reverse.find(codepoint);

@@ -1,0 +1,180 @@
+// Putting the picture into the window: the 4:3 area, the map from window
+// pixels to source pixels at whole and broken scales, which window pixels a
+// change touches, drawing, and finding what changed.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "scale.h"
+
+namespace {
+
+using platform::sdl::Area;
+using platform::sdl::AxisMap;
+using platform::sdl::mix;
+using platform::sdl::picturearea;
+using platform::sdl::Scaler;
+using platform::sdl::takechanges;
+
+TEST(PictureArea, IsTheLargestCentred4By3Area) {
+  struct Case {
+    int width, height;
+    Area area;
+  };
+  const Case cases[] = {
+      {640, 480, {0, 0, 640, 480}},      {1280, 960, {0, 0, 1280, 960}},  {1920, 1080, {240, 0, 1440, 1080}},
+      {1280, 1024, {0, 32, 1280, 960}},  {1000, 1000, {0, 125, 1000, 750}}, {641, 480, {0, 0, 640, 480}},
+      {0, 0, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
+    EXPECT_EQ(picturearea(c.width, c.height), c.area);
+  }
+  EXPECT_TRUE(picturearea(1, 1).empty());
+}
+
+TEST(AxisMap, AWholeMultipleRepeatsEachPixelEvenly) {
+  AxisMap m;
+  m.build(640, 1920);
+  ASSERT_EQ(m.source.size(), 1920u);
+  for (int x = 0; x < 1920; ++x) {
+    EXPECT_EQ(m.source[x], x / 3);
+    EXPECT_EQ(m.share[x], 256);
+  }
+}
+
+// Each source pixel's shares add up to its width in output pixels, within
+// rounding, so that no row or column comes out doubled or missing.
+void expectevencoverage(int sourcesize, int outputsize) {
+  SCOPED_TRACE(::testing::Message() << sourcesize << " -> " << outputsize);
+  AxisMap m;
+  m.build(sourcesize, outputsize);
+  std::vector<long> covered(static_cast<size_t>(sourcesize), 0);
+  for (int x = 0; x < outputsize; ++x) {
+    ASSERT_LT(m.source[x], sourcesize);
+    if (x > 0) {
+      EXPECT_GE(m.source[x], m.source[x - 1]);
+      EXPECT_LE(m.source[x], m.source[x - 1] + 1);
+    }
+    covered[m.source[x]] += m.share[x];
+    if (m.share[x] < 256) {
+      ASSERT_LT(m.source[x] + 1, sourcesize);
+      covered[m.source[x] + 1] += 256 - m.share[x];
+    }
+  }
+  const double width = 256.0 * outputsize / sourcesize;
+  for (int i = 0; i < sourcesize; ++i) EXPECT_NEAR(covered[i], width, 2.0) << i;
+}
+
+TEST(AxisMap, ABrokenScaleGivesEveryPixelItsShare) {
+  expectevencoverage(400, 960);   // the text screen's rows in a 1280 x 960 window
+  expectevencoverage(720, 1280);  // its columns
+  expectevencoverage(480, 1080);  // the arena on a full HD screen
+  expectevencoverage(640, 641);
+}
+
+TEST(AxisMap, SmallerThanThePictureTakesTheNearestPixels) {
+  AxisMap m;
+  m.build(720, 640);
+  for (int x = 0; x < 640; ++x) {
+    EXPECT_EQ(m.share[x], 256);
+    EXPECT_EQ(m.source[x], (2 * x + 1) * 720 / 1280);
+  }
+}
+
+TEST(Scaler, CoversExactlyTheWindowPixelsThatShowAChange) {
+  std::mt19937 random(7);
+  for (Area area : {Area{0, 0, 1280, 960}, Area{240, 0, 1440, 1080}, Area{3, 5, 913, 685}}) {
+    Scaler s;
+    s.setup(640, 480, area);
+    AxisMap columns, rows;
+    columns.build(640, area.w);
+    rows.build(480, area.h);
+    auto shows = [](const AxisMap& m, int i, int low, int high) {
+      int a = m.source[i], b = m.share[i] < 256 ? a + 1 : a;
+      return b >= low && a < high;
+    };
+    for (int n = 0; n < 50; ++n) {
+      int x0 = static_cast<int>(random() % 640), y0 = static_cast<int>(random() % 480);
+      int x1 = x0 + 1 + static_cast<int>(random() % 20), y1 = y0 + 1 + static_cast<int>(random() % 20);
+      x1 = std::min(x1, 640);
+      y1 = std::min(y1, 480);
+      Area c = s.cover(x0, y0, x1, y1);
+      for (int i = 0; i < area.w; ++i) {
+        EXPECT_EQ(shows(columns, i, x0, x1), i >= c.x - area.x && i < c.x - area.x + c.w) << i;
+      }
+      for (int j = 0; j < area.h; ++j) {
+        EXPECT_EQ(shows(rows, j, y0, y1), j >= c.y - area.y && j < c.y - area.y + c.h) << j;
+      }
+    }
+  }
+}
+
+TEST(Scaler, DrawsSharpBlocksAndMixesOnlyWhereAPixelIsSplit) {
+  const uint32_t palette[16] = {0x000000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFFFFF};
+  const uint8_t source[4] = {0, 15, 15, 0};  // 2 x 2
+
+  // Twice the size: whole blocks, nothing mixed, nothing drawn outside.
+  std::vector<uint32_t> window(6 * 5, 0xABCDEF);
+  Scaler s;
+  s.setup(2, 2, Area{1, 1, 4, 4});
+  s.draw(source, palette, reinterpret_cast<uint8_t*>(window.data()), 6 * 4, Area{0, 0, 6, 5});
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      uint32_t want = 0xABCDEF;
+      if (x >= 1 && x < 5 && y >= 1 && y < 5) want = palette[source[(y - 1) / 2 * 2 + (x - 1) / 2]];
+      EXPECT_EQ(window[y * 6 + x], want) << x << "," << y;
+    }
+  }
+
+  // One and a half times: the middle row and column are half of each.
+  std::vector<uint32_t> small(3 * 3, 0);
+  s.setup(2, 2, Area{0, 0, 3, 3});
+  s.draw(source, palette, reinterpret_cast<uint8_t*>(small.data()), 3 * 4, Area{0, 0, 3, 3});
+  EXPECT_EQ(small[0], 0x000000u);
+  EXPECT_EQ(small[2], 0xFFFFFFu);
+  EXPECT_EQ(small[6], 0xFFFFFFu);
+  EXPECT_EQ(small[8], 0x000000u);
+  EXPECT_EQ(small[1], 0x7F7F7Fu);
+  EXPECT_EQ(small[3], 0x7F7F7Fu);
+  EXPECT_EQ(small[4], 0x7F7F7Fu);
+
+  // Drawing a part draws that part only.
+  std::vector<uint32_t> part(4 * 4, 0x123456);
+  s.setup(2, 2, Area{0, 0, 4, 4});
+  s.draw(source, palette, reinterpret_cast<uint8_t*>(part.data()), 4 * 4, Area{2, 0, 2, 1});
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(part[i], i == 2 || i == 3 ? 0xFFFFFFu : 0x123456u) << i;
+}
+
+TEST(Mix, WeighsEveryChannelAlike) {
+  EXPECT_EQ(mix(0xFF102030, 0x00405060, 256), 0xFF102030u);
+  EXPECT_EQ(mix(0xFF102030, 0x00405060, 0), 0x00405060u);
+  EXPECT_EQ(mix(0xFFFFFFFF, 0x00000000, 128), 0x7F7F7F7Fu);
+  EXPECT_EQ(mix(0x00FF0000, 0x0000FF00, 64), 0x003FBF00u);
+}
+
+TEST(TakeChanges, FindsTheChangedBandsAndBringsTheShownPictureUpToDate) {
+  const int w = 640, h = 480;
+  std::vector<uint8_t> now(w * h, 0), shown(w * h, 0);
+  EXPECT_TRUE(takechanges(now.data(), shown.data(), w, h, 16).empty());
+
+  now[20 * w + 5] = 12;            // band 1
+  now[30 * w + 600] = 9;           // band 1 too
+  now[479 * w + 639] = 15;         // the last band
+  std::vector<Area> c = takechanges(now.data(), shown.data(), w, h, 16);
+  ASSERT_EQ(c.size(), 2u);
+  EXPECT_EQ(c[0], (Area{5, 16, 596, 16}));
+  EXPECT_EQ(c[1], (Area{639, 464, 1, 16}));
+  EXPECT_EQ(shown, now);
+  EXPECT_TRUE(takechanges(now.data(), shown.data(), w, h, 16).empty());
+
+  // A height that is no multiple of the band.
+  std::vector<uint8_t> a(4 * 5, 0), b(4 * 5, 0);
+  a[4 * 4 + 1] = 7;
+  c = takechanges(a.data(), b.data(), 4, 5, 2);
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_EQ(c[0], (Area{1, 4, 1, 1}));
+}
+
+}  // namespace
