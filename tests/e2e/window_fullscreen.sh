@@ -42,7 +42,7 @@ waitsize 640x480 || fail "F11: window is $(windowsize), not back to 640x480"
 
 # None of the Enters reached the question: it still waits on its row, and
 # the answer typed now is the whole line.
-waitscreen 5 after.ppm look cursor after.ppm --window "$WINDOW" 13 24 || fail "the cursor left the question"
+look blink --window "$WINDOW" 13 24 >/dev/null || fail "the cursor left the question"
 typetext 3
 keys Return
 waitscreen 5 menu.ppm look hastext menu.ppm --window "$WINDOW" \

@@ -31,23 +31,18 @@ look text menu.ppm --window "$WINDOW" | sed 's/_$//; s/ *$//' >menu.seen
 diff menu.expected menu.seen || fail "the menu on the screen is not the menu"
 
 # The cursor blinks after the prompt (row 12, column 25), and nowhere else.
-for i in $(seq 8); do
-  import -window "$WINDOW" -depth 8 "blink$i.ppm"
-  sleep 0.05
-done
-on=0 off=0
-for i in $(seq 8); do
-  if look cursor "blink$i.ppm" --windowshot 11 24; then on=$((on + 1)); else off=$((off + 1)); fi
-  ! look cursor "blink$i.ppm" --windowshot 11 25 || fail "a cursor beyond the prompt"
-done
-[ $on -gt 0 ] && [ $off -gt 0 ] || fail "the cursor does not blink (on in $on of 8 pictures)"
+eval "$(look blink --window "$WINDOW" 11 24 || true)"
+[ "$on" -gt 0 ] || fail "no cursor after the prompt"
+[ "$off" -gt 0 ] || fail "the cursor does not blink: on in all of $on pictures"
+look blink --window "$WINDOW" 11 25 >/dev/null && fail "a cursor beyond the prompt"
 
 # Backspace takes back a typed digit.
 keys 1
 typetext 3
 waitscreen 5 typed.ppm look hastext typed.ppm --window "$WINDOW" "How many players (2-4)? 3" || fail "3 not echoed"
 keys BackSpace
-waitscreen 5 erased.ppm look cursor erased.ppm --window "$WINDOW" 13 24 || fail "the cursor did not go back"
+look blink --window "$WINDOW" 13 24 >/dev/null || fail "the cursor did not go back"
+shot erased.ppm
 look text erased.ppm --window "$WINDOW" | grep -q "^How many players (2-4)? *_\?$" || fail "the 3 is still there"
 typetext 4
 keys Return
@@ -65,7 +60,7 @@ look text full.ppm --window "$WINDOW" >full.txt
 head -n 1 full.txt | grep -q "Change number of players" && fail "the screen did not scroll"
 [ "$(grep -c '^Pick a player (1-4): 9$' full.txt)" -ge 7 ] || fail "the answers are not on the screen"
 tail -n 1 full.txt | grep -q "^Pick a player (1-4):" || fail "the question is not on the last row"
-look cursor full.ppm --window "$WINDOW" 24 21 || fail "the cursor is not after the question"
+look blink --window "$WINDOW" 24 21 >/dev/null || fail "the cursor is not after the question"
 
 typetext 1; keys Return
 typetext 7; keys Return

@@ -4,6 +4,9 @@
   screen.py text IMAGE [--window ID]          the 80 x 25 text screen, decoded
   screen.py hastext IMAGE [--window ID] S...  succeeds when every S is on it
   screen.py cursor IMAGE --window ID ROW COL  succeeds when the cursor shows there
+  screen.py blink --window ID ROW COL         takes a dozen pictures of the window,
+                                              prints on=N off=M for the cursor at that
+                                              cell, succeeds when it showed at all
   screen.py arena IMAGE [--window ID] [CHECK...]
         prints the arena's figures; each CHECK (border>=0.9, count12==1,
         hrun12>=20, vrun9>=20) must hold for success
@@ -317,13 +320,29 @@ def hascursor(screen, font, row, column):
     """The underline cursor: the two scan lines above the cell's last one lit
     across the whole cell."""
     cw = font.cellwidth(screen.w)
-    pixels = screen.sample(COLUMNS * cw, ROWS * font.height)
-    top = row * font.height
-    left = column * cw
+    width, height = COLUMNS * cw, ROWS * font.height
     for y in (font.height - 3, font.height - 2):
-        if not all(lit(pixels[top + y][left + x]) for x in range(cw)):
-            return False
+        sy = screen.y + (2 * (row * font.height + y) + 1) * screen.h // (2 * height)
+        for x in range(cw):
+            sx = screen.x + (2 * (column * cw + x) + 1) * screen.w // (2 * width)
+            if not lit(screen.picture.at(sx, sy)):
+                return False
     return True
+
+
+def watchcursor(window, row, column, pictures=12):
+    """How often the cursor shows at a cell in pictures of the window taken
+    a little over a blink apart: (on, off)."""
+    font = loadfont()
+    _, _, width, height = windowgeometry(window)
+    on = 0
+    for _ in range(pictures):
+        shot = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"],
+                              check=True, capture_output=True).stdout
+        if hascursor(Screen(readppm(shot), geometry=(0, 0, width, height)), font, row, column):
+            on += 1
+        time.sleep(0.04)
+    return on, pictures - on
 
 
 # ------------------------------------------------------------------ arena
@@ -555,6 +574,10 @@ def main(argv):
         print(" ".join("%s=%s" % kv for kv in plan(where).items()),
               "P1AT=%d,%d P2AT=%d,%d" % (where[12] + where[9]))
         return 0
+    if args[0] == "blink":
+        on, off = watchcursor(window, int(args[1]), int(args[2]))
+        print("on=%d off=%d" % (on, off))
+        return 0 if on else 1
     if args[0] == "press":
         press(args[1:])
         return 0

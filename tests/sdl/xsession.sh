@@ -22,6 +22,10 @@ HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 SCREENPY="$HERE/screen.py"
 TESTNAME=$(basename "$0" .sh)
 
+# With a build that has the leak checker, leaks of the libraries below SDL
+# are not the game's.
+export LSAN_OPTIONS="suppressions=$HERE/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 WORKDIR=$(mktemp -d "${TMPDIR:-/tmp}/quarv-$TESTNAME.XXXXXX")
 cd "$WORKDIR"
 
