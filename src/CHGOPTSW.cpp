@@ -95,8 +95,7 @@ void chooserecording() {
       platform::print("\nEnter filename to record (8-letter max, no extension): ");
       platform::flushinput();
       platform::scanword(name, sizeof name);
-      std::strncpy(recordname, name, sizeof recordname - 1);
-      recordname[sizeof recordname - 1] = '\0';
+      std::snprintf(recordname, sizeof recordname, "%s", name);
       recordname[8] = '\0';
       if (std::strchr(recordname, '.')) {
         platform::print("\nDo not enter an extension for the filename.");
