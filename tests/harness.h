@@ -13,6 +13,9 @@
 #include "headless.h"
 #include "platform.h"
 
+// The generator value that makes random x n / 32768 come out as v.
+inline int16_t rawfor(int v, int n) { return static_cast<int16_t>((v * 32768 + n - 1) / n); }
+
 class GameTest : public ::testing::Test {
  protected:
   platform::ScriptedBackend console;

@@ -20,9 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The generator value that makes random x n / 32768 come out as v.
-int16_t rawfor(int v, int n) { return static_cast<int16_t>((v * 32768 + n - 1) / n); }
-
 const char* const SCOREHEAD = "\n\nThe current score:\n";
 const char* const PROMPT = "\n\nDo you want to play again or change options (Y/n/c)? ";
 

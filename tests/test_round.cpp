@@ -13,9 +13,6 @@
 
 namespace {
 
-// The generator value that makes random x n / 32768 come out as v.
-int16_t rawfor(int v, int n) { return static_cast<int16_t>((v * 32768 + n - 1) / n); }
-
 class RoundTest : public GameTest {
  protected:
   std::deque<int16_t> randoms;
