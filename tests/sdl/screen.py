@@ -353,14 +353,20 @@ def nearest(rgb):
 
 def arena(screen, colours=range(1, 16)):
     """The arena's pixels by colour: {colour index: set of (x, y)} for the
-    colours asked for.  A picture shown at its own size is read by exact
-    colours; any other size pixel by pixel, through the nearest palette
-    colour."""
+    colours asked for.  A picture shown at a whole multiple of its size is
+    read by exact colours; any other size pixel by pixel, through the
+    nearest palette colour."""
     found = {c: set() for c in colours}
-    if screen.w == 640 and screen.h == 480:
-        p = screen.picture
-        crop = b"".join(p.rgb[((screen.y + y) * p.width + screen.x) * 3:
-                              ((screen.y + y) * p.width + screen.x + 640) * 3] for y in range(480))
+    k = screen.w // 640
+    if screen.w == 640 * k and screen.h == 480 * k and k >= 1:
+        # A whole multiple: the middle pixel of each block, by exact colour.
+        p, half = screen.picture, k // 2
+        rows = []
+        for y in range(480):
+            start = ((screen.y + y * k + half) * p.width + screen.x) * 3
+            row = p.rgb[start:start + 640 * k * 3]
+            rows.append(row if k == 1 else b"".join(row[i:i + 3] for i in range(half * 3, 640 * k * 3, k * 3)))
+        crop = b"".join(rows)
         for c in colours:
             pattern = re.compile(b"(?=" + re.escape(bytes(PALETTE[c])) + b")")
             for m in pattern.finditer(crop):

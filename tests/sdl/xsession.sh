@@ -42,7 +42,9 @@ finish() {
   fi
   local pid
   for pid in "${HELPERS[@]}"; do
-    kill "$pid" 2>/dev/null || true
+    # Killed outright: a window manager looks at its signals only when an X
+    # event wakes it.
+    kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
   if [ -n "$XPID" ]; then
@@ -51,7 +53,7 @@ finish() {
   fi
   if [ "$status" -ne 0 ]; then
     echo "--- $TESTNAME failed; the game's stderr:" >&2
-    cat "$WORKDIR/game.err" 2>/dev/null >&2 || true
+    sed 's/^/  | /' "$WORKDIR/game.err" >&2 2>/dev/null || true
   fi
   if [ -n "${KEEP_WORKDIR:-}" ]; then
     echo "--- pictures kept in $WORKDIR" >&2
