@@ -2,11 +2,15 @@
 // and, for each round and each playback, the 640 x 480 arena, and that turns
 // key presses into the PC's key codes.
 //
-// The picture reaches the window when the game waits: at every delay() (the
-// start of each frame, the opening explosions' steps, the pauses), while it
-// waits for a key, and when it polls the keyboard after the picture has
-// changed.  Nothing waits for the display, so the game's pace stays its
-// delay plus the frame's work.
+// The picture is scaled into the window's own surface in software (see
+// scale.h) and only what changed since the last picture is drawn and sent
+// to the display; on X11 that goes through shared memory, so a frame in
+// which a player moves a few pixels costs next to nothing, with or without
+// a graphics card.  The picture reaches the window when the game waits: at
+// every delay() (the start of each frame, the opening explosions' steps,
+// the pauses), while it waits for a key, and when it polls the keyboard
+// after the picture has changed.  Nothing waits for the display's refresh,
+// so the game's pace stays its delay plus the frame's work.
 //
 // Hot keys that the game never sees: Alt+Enter and F11 switch between a
 // window and the desktop's full screen, F12 and PrintScreen save the picture
