@@ -1,6 +1,7 @@
 #include "sdlbackend.h"
 
 #include <SDL.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "displayfd.h"
 #include "font.h"
 #include "keys.h"
 #include "picture.h"
@@ -37,8 +39,9 @@ constexpr microseconds BLINK(114286);
 // A picture changed between waits is shown by pollkeys once this much time
 // has passed since the last one.
 constexpr milliseconds POLLPRESENT(16);
-// A wait for a key with nothing to redraw still wakes this often.
-constexpr milliseconds LONGESTWAIT(1000);
+// While the game waits with no display connection to wait on, the
+// window's events are taken this often.
+constexpr milliseconds POLLSTEP(5);
 
 class SdlBackend final : public Backend {
  public:
@@ -79,6 +82,7 @@ class SdlBackend final : public Backend {
   Clock::time_point lastpresent;
   Clock::time_point blinkstart;  // the cursor comes on here and blinks from it
 
+  int eventfd = -1;  // the display connection, readable when events come
   KeyDecoder keys;
   std::vector<int16_t> codes;  // of the event being handled
   uint64_t keysposted = 0;
@@ -91,6 +95,7 @@ class SdlBackend final : public Backend {
   void handle(const SDL_Event& event);
   void takeevents();
   void waituntil(Clock::time_point deadline, bool forkey);
+  void sleepuntil(Clock::time_point wake) const;
   void togglefullscreen();
   void snapshot();
   void logtime(char tag, long long extra = -1);
@@ -177,6 +182,7 @@ bool SdlBackend::open(const SdlOptions& options, std::string& error) {
     return false;
   }
   SDL_StartTextInput();
+  eventfd = displayfd(window);
 
   blinkstart = Clock::now();
   present(true);
@@ -384,31 +390,51 @@ void SdlBackend::handle(const SDL_Event& event) {
   }
 }
 
+// Handles every event that has come, and shows the picture again when one
+// asked for it; drawing talks to the display, which may bring more events.
 void SdlBackend::takeevents() {
   SDL_Event event;
-  while (SDL_PollEvent(&event)) handle(event);
-  if (mustpresent) present(true);
+  for (;;) {
+    while (SDL_PollEvent(&event)) handle(event);
+    if (!mustpresent) return;
+    present(true);
+  }
 }
 
-// Takes events until `deadline`, or with `forkey` until a key has come;
-// sleeps in between, waking only for events and to blink the cursor.
+// Sleeps until `wake`, or until the display connection has something.
+//
+// SDL's own wait (SDL_WaitEventTimeout) is not used: on X11 it wakes itself
+// by sending an event to the window over a second connection, and when the
+// window goes away at the end while such an event is still on its way, the
+// X server's error reaches Xlib, which ends the program with status 1.
+void SdlBackend::sleepuntil(Clock::time_point wake) const {
+  const auto now = Clock::now();
+  if (wake <= now) return;
+  if (eventfd < 0) {
+    std::this_thread::sleep_until(std::min(wake, now + POLLSTEP));
+    return;
+  }
+  auto left = duration_cast<std::chrono::nanoseconds>(wake - now).count();
+  struct timespec timeout = {static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+  struct pollfd connection = {eventfd, POLLIN, 0};
+  ppoll(&connection, 1, &timeout, nullptr);
+}
+
+// Takes events until `deadline`, or with `forkey` until a key has come, and
+// sleeps in between, waking for events and to blink the cursor.  Events are
+// taken after drawing and right before sleeping, so that none waits in a
+// queue while the game sleeps.
 void SdlBackend::waituntil(Clock::time_point deadline, bool forkey) {
   const uint64_t before = keysposted;
   for (;;) {
+    if (!graphics) present(false);  // the cursor's blink
     takeevents();
     if (forkey && keysposted != before) return;
     auto now = Clock::now();
     if (!forkey && now >= deadline) return;
-    if (!graphics) present(false);  // the cursor's blink
-    auto wake = forkey ? now + LONGESTWAIT : deadline;
+    auto wake = forkey ? now + std::chrono::seconds(1) : deadline;
     if (!graphics) wake = std::min(wake, nextblink(now));
-    auto left = wake - now;
-    if (left >= milliseconds(1)) {
-      SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(duration_cast<milliseconds>(left).count()))) handle(event);
-    } else if (left > Clock::duration::zero()) {
-      std::this_thread::sleep_for(left);  // the last fraction of a millisecond
-    }
+    sleepuntil(wake);
   }
 }
 
