@@ -176,7 +176,7 @@ bool SdlBackend::open(const SdlOptions& options, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window, ARENAWIDTH / 2, ARENAHEIGHT / 2);
-  if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  SDL_ShowCursor(SDL_DISABLE);  // the game has no use for the mouse: no pointer over its picture
   if (!SDL_GetWindowSurface(window)) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return false;
@@ -323,7 +323,6 @@ void SdlBackend::clear() {
 void SdlBackend::togglefullscreen() {
   bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
   SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
   mustpresent = true;
 }
 

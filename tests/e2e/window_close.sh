@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Closing the window in the middle of a recorded round ends the game at
 # once with status 0 and leaves the record of the round so far, which
-# replays.  The hot keys typed during the round (F12, Alt+Enter) are not in
-# the record: the game never saw them.
+# replays.  Every key typed reaches the record once, a capital W as 87; the
+# hot keys typed during the round (F12, Alt+Enter) are not in it: the game
+# never saw them.
 . "$(dirname "$0")/../sdl/xsession.sh" "$1"
 
 startx 1024x768
@@ -31,7 +32,7 @@ note "players at $P1AT and $P2AT; player 1 goes $P1H, player 2 $P2V"
 declare -A KEYPAD=([up]=KP_8 [down]=KP_5)
 keys "$P1H"
 press "${KEYPAD[$P2V]}"
-keys F12 alt+Return alt+Return
+keys F12 alt+Return alt+Return W
 waitscreen 10 round.ppm look arena round.ppm --window "$WINDOW" hrun12\>=12 vrun9\>=12 || fail "no trails"
 
 look close "$WINDOW"
@@ -55,7 +56,8 @@ for ((i = 10; i + 1 < ${#record[@]}; i += 2)); do
   keycodes+=("${record[i + 1]}")
 done
 note "keys recorded: ${keycodes[*]}"
-[ "${keycodes[*]}" = "${CODE[$P1H]} ${CODE[$P2V]}" ] || fail "recorded keys ${keycodes[*]}, not ${CODE[$P1H]} ${CODE[$P2V]}"
+want="${CODE[$P1H]} ${CODE[$P2V]} 87"
+[ "${keycodes[*]}" = "$want" ] || fail "recorded keys ${keycodes[*]}, not $want"
 [ -e quarv-0001.png ] || fail "F12 saved no picture"
 
 # The record replays to its end without a window.
