@@ -99,6 +99,14 @@ startwm() {
   command -v evilwm >/dev/null || fail "this test needs a window manager: install the Debian package evilwm"
   evilwm -fn fixed >"$WORKDIR/evilwm.log" 2>&1 &
   HELPERS+=($!)
+  # Ready once it says so on the root window; a window opened before that
+  # is taken for one on a bare X server, and handled so.
+  local i
+  for i in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+    sleep 0.05
+  done
+  fail "the window manager did not start"
 }
 
 # Starts the game with the arguments given and waits for its window.
