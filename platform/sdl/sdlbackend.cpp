@@ -244,7 +244,9 @@ void SdlBackend::present(bool force) {
 
   const SDL_PixelFormat* format = surface->format;
   // Pixels of four bytes, one for each channel, take the picture directly.
-  auto bytewise = [](Uint32 mask) { return mask == 0 || mask == 0xFFu || mask == 0xFF00u || mask == 0xFF0000u || mask == 0xFF000000u; };
+  auto bytewise = [](Uint32 mask) {
+    return mask == 0 || mask == 0xFFu || mask == 0xFF00u || mask == 0xFF0000u || mask == 0xFF000000u;
+  };
   const bool direct = format->BytesPerPixel == 4 && bytewise(format->Rmask) && bytewise(format->Gmask) &&
                       bytewise(format->Bmask) && bytewise(format->Amask);
   const bool full = force || mustpresent || !shown || showngraphics != graphics || surface->w != shownwidth ||
@@ -269,11 +271,11 @@ void SdlBackend::present(bool force) {
     return;
   }
 
+  if (full) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));  // the bars
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
   if (full) {
-    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    const Area& a = scaler.area();
-    scaler.draw(shownpixels.data(), palette.data(), static_cast<uint8_t*>(target->pixels), target->pitch, a);
+    scaler.draw(shownpixels.data(), palette.data(), static_cast<uint8_t*>(target->pixels), target->pitch,
+                scaler.area());
   } else {
     for (const SDL_Rect& r : changed) {
       scaler.draw(shownpixels.data(), palette.data(), static_cast<uint8_t*>(target->pixels), target->pitch,
