@@ -43,7 +43,8 @@ waitscreen 5 typed.ppm look hastext typed.ppm --window "$WINDOW" "How many playe
 keys BackSpace
 look blink --window "$WINDOW" 13 24 >/dev/null || fail "the cursor did not go back"
 shot erased.ppm
-look text erased.ppm --window "$WINDOW" | grep -q "^How many players (2-4)? *_\?$" || fail "the 3 is still there"
+look text erased.ppm --window "$WINDOW" >erased.txt
+grep -q "^How many players (2-4)? *_\?$" erased.txt || fail "the 3 is still there"
 typetext 4
 keys Return
 waitscreen 5 menu.ppm look hastext menu.ppm --window "$WINDOW" \
@@ -66,7 +67,8 @@ typetext 1; keys Return
 typetext 7; keys Return
 waitscreen 5 menu.ppm look hastext menu.ppm --window "$WINDOW" \
   "7)Change penalty for a player       (currently 1:7  2:0  3:0  4:0)" || fail "the penalty was not taken"
-look text menu.ppm --window "$WINDOW" | head -n 1 | grep -q "^1)Change number of players" ||
+look text menu.ppm --window "$WINDOW" >menu.txt
+head -n 1 menu.txt | grep -q "^1)Change number of players" ||
   fail "the menu is not back at the top"
 
 keys 0

@@ -19,7 +19,7 @@ for n in 2 3; do
   [ "$(look size quarv-000$n.png)" = 720x400 ] || fail "the text screen saved as $(look size quarv-000$n.png)"
 done
 cmp -s quarv-0002.png quarv-0003.png || fail "the same text screen saved twice differs"
-look text quarv-0002.png | head -n 12 >saved.txt
+look text quarv-0002.png >saved.txt
 grep -qxF "1)Change number of players          (currently 2)" saved.txt || fail "the saved picture is not the menu"
 grep -qxF "Pick an option (1-9,0):" saved.txt || fail "the saved picture is not the menu"
 
