@@ -9,4 +9,10 @@ namespace platform::sdl {
 // for events; -1 on other video drivers.
 int displayfd(SDL_Window* window);
 
+// From here on, the display server losing `window` (destroyed from outside,
+// or the server gone) ends the program with status 0, as closing it does,
+// after every open file is flushed; other protocol errors are ignored
+// instead of ending the program.  Nothing on other video drivers.
+void guarddisplay(SDL_Window* window);
+
 }  // namespace platform::sdl

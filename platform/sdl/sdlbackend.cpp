@@ -183,6 +183,7 @@ bool SdlBackend::open(const SdlOptions& options, std::string& error) {
   }
   SDL_StartTextInput();
   eventfd = displayfd(window);
+  guarddisplay(window);
 
   blinkstart = Clock::now();
   present(true);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Closing the window in the middle of a recorded round ends the game at
 # once with status 0 and leaves the record of the round so far, which
-# replays.  Every key typed reaches the record once, a capital W as 87; the
+# replays; so does the window being destroyed from outside.  Every key typed reaches the record once, a capital W as 87; the
 # hot keys typed during the round (F12, Alt+Enter) are not in it: the game
 # never saw them.
 . "$(dirname "$0")/../sdl/xsession.sh" "$1"
@@ -65,4 +65,24 @@ env -u DISPLAY "$QUARV" --headless --timedemo T >timedemo.out || fail "the recor
 grep -Eq "^[0-9]+ frames, " timedemo.out || fail "timedemo said: $(cat timedemo.out)"
 env -u DISPLAY "$QUARV" --render T --output replay.png >/dev/null || fail "the record does not render"
 look arena replay.png count12\>=12 count9\>=12 || fail "the replay has not both trails"
+
+# The window destroyed from outside (no close request) in a recorded round.
+startgame --scale 1
+waitscreen 10 menu.ppm look hastext menu.ppm --window "$WINDOW" "Pick an option (1-9,0):" || fail "no menu the second time"
+keys 2; typetext 30; keys Return
+keys 5 y
+waitscreen 5 ask.ppm look hastext ask.ppm --window "$WINDOW" \
+  "Enter filename to record (8-letter max, no extension):" || fail "no question for the file name"
+typetext U; keys Return
+waitscreen 5 menu.ppm look hastext menu.ppm --window "$WINDOW" \
+  "5)Record game (On/Off)              (YES:U.QRV)" || fail "recording U is not on"
+keys 9
+waitscreen 10 arena.ppm look arena arena.ppm --window "$WINDOW" border\>=0.5 || fail "no arena"
+sleep 1  # the opening explosions are over: keys count from here
+keys W
+xdotool windowclose "$WINDOW"
+waitexit 5
+[ "$GAMESTATUS" -eq 0 ] || fail "exit status $GAMESTATUS after the window was destroyed, not 0"
+grep -q "87 " U.QRV || fail "the key typed is not in U.QRV: $(cat U.QRV)"
+env -u DISPLAY "$QUARV" --headless --timedemo U >timedemo.out || fail "U does not replay"
 note ok
