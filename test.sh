@@ -8,14 +8,14 @@ cd "$(dirname "$0")"
 need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
 if [ "${1:-}" = "--sanitize" ]; then
-  cmake -S . -B build-asan -DQUARV_SANITIZE=ON -DQUARV_BENCH=OFF >/dev/null
+  cmake -S . -B build-asan -DQUARV_SANITIZE=ON -DQUARV_TESTS=ON -DQUARV_BENCH=OFF >/dev/null
   cmake --build build-asan -j"$(njobs)"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j"$(njobs)"
   exit
 fi
 
-cmake -S . -B build >/dev/null
+cmake -S . -B build -DQUARV_TESTS=ON -DQUARV_BENCH=ON >/dev/null
 cmake --build build -j"$(njobs)"
 ctest --test-dir build --output-on-failure -j"$(njobs)"
 if [ -f fuzz/CMakeLists.txt ]; then
