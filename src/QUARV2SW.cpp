@@ -172,7 +172,7 @@ int16_t game() {
   return 0;
 }
 
-int16_t checkparams(int argc, char** argv) {
+void defaultsettings() {
   players = 2;
   delaytime = 7;
   explochance = 500;
@@ -184,6 +184,10 @@ int16_t checkparams(int argc, char** argv) {
     penalize[i] = 0;
     player[i].speedup(0);
   }
+}
+
+int16_t checkparams(int argc, char** argv) {
+  defaultsettings();
   if (argc > 1) {
     char name[NAMEBUFFER];
     if (std::strlen(argv[1]) + EXTENSION >= NAMEBUFFER) {

@@ -42,6 +42,8 @@ void startingexp();
 void dodelay();
 // One round: 1..4 the winner, 255 a lone survivor who never steered, 0 nobody.
 int16_t game();
+// Every setting at its default, no handicap anywhere.
+void defaultsettings();
 // Defaults, then a command-line playback (0) or the options menu's answer.
 int16_t checkparams(int argc, char** argv);
 // The whole program after the backend is chosen; returns the exit status.

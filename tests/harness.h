@@ -42,17 +42,8 @@ class GameTest : public ::testing::Test {
 
   // The settings as checkparams leaves them, without opening the menu.
   static void defaults() {
-    players = 2;
-    delaytime = 7;
-    explochance = 500;
-    bigexplochance = 7000;
-    recording = 0;
-    recordname[0] = '\0';
-    explosiontype = 0;
-    for (int i = 0; i < 4; ++i) {
-      penalize[i] = 0;
-      player[i] = PlayerClass{};
-    }
+    defaultsettings();
+    for (PlayerClass& p : player) p = PlayerClass{};
   }
 
   static void freeexplosions() {
