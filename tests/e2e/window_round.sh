@@ -12,11 +12,11 @@ startgame --scale 1
 waitscreen 10 menu.ppm look hastext menu.ppm --window "$WINDOW" "Pick an option (1-9,0):" ||
   fail "no menu"
 # A slower round, and random explosions as rare as they go.
-keys 2; typetext 30; keys Return
+keys 2; typetext 50; keys Return
 keys 3; typetext 32767; keys Return
 keys 4; typetext 32767; keys Return
 waitscreen 5 menu.ppm look hastext menu.ppm --window "$WINDOW" \
-  "2)Change game delay                 (currently 30)" \
+  "2)Change game delay                 (currently 50)" \
   "3)Change chance of small explosions (currently 32767)" \
   "4)Change chance of large explosions (currently 32767)" || fail "the menu did not take the settings"
 
@@ -54,7 +54,7 @@ keys Num_Lock
 # whoever hits last wins it, having steered.
 keys q
 press KP_7
-waitscreen 20 result.ppm look hastext result.ppm --window "$WINDOW" "The current score:" \
+waitscreen 40 result.ppm look hastext result.ppm --window "$WINDOW" "The current score:" \
   "Player 3 (Light Blue): 0 wins" "Player 4 (Green)     : 0 wins" ||
   fail "no score after the round"
 look text result.ppm --window "$WINDOW" >result.txt

@@ -455,20 +455,32 @@ def watchopening(window, timeout, ready=None):
 
 
 def plan(where):
-    """Turns for players 1 and 2 that keep their trails apart: each goes away
-    from the other, unless a wall is too near on that side."""
+    """Turns for players 1 and 2 that keep both alive as long as they can.
+    Player 1 first runs across and player 2 up or down, then both turn.  In
+    each leg, of the four pairs of directions the one is taken in which the
+    first death comes latest: at a wall, or where one runs into the other's
+    trail when both head for the crossing of their lines."""
     (x1, y1), (x2, y2) = where[12], where[9]
 
-    def away(own, other, size, names):
-        low, high = names
-        pick = low if own < other or (own == other and own >= size // 2) else high
-        room = own if pick == low else size - 1 - own
-        if room < 150:
-            pick = high if pick == low else low
-        return pick
+    def leg(first, second):
+        # first, second: (own, other, size, (low name, high name)) for each
+        best = None
+        for pick1 in (0, 1):
+            for pick2 in (0, 1):
+                lives, meets = [], []
+                for (own, other, size, _), pick in ((first, pick1), (second, pick2)):
+                    lives.append(own if pick == 0 else size - 1 - own)
+                    toward = other < own if pick == 0 else other > own
+                    meets.append(abs(other - own) if toward else None)
+                if None not in meets:
+                    lives.append(max(meets))  # the later one to the crossing dies there
+                if best is None or min(lives) > best[0]:
+                    best = (min(lives), first[3][pick1], second[3][pick2])
+        return best[1], best[2]
 
-    return {"P1H": away(x1, x2, 640, ("a", "d")), "P2V": away(y2, y1, 480, ("up", "down")),
-            "P1V": away(y1, y2, 480, ("w", "s")), "P2H": away(x2, x1, 640, ("left", "right"))}
+    p1h, p2v = leg((x1, x2, 640, ("a", "d")), (y2, y1, 480, ("up", "down")))
+    p1v, p2h = leg((y1, y2, 480, ("w", "s")), (x2, x1, 640, ("left", "right")))
+    return {"P1H": p1h, "P2V": p2v, "P1V": p1v, "P2H": p2h}
 
 
 def check(figure, expression):
