@@ -3,58 +3,23 @@
 # picture as a 640 x 480 PNG in the 16 standard colours.
 set -euo pipefail
 quarv=$(realpath "$1")
+here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-# Reads a PNG with nothing but the standard library and prints its width,
-# height, and the colour of every pixel named on the command line as r,g,b.
-cat > pixels.py <<'PY'
-import struct, sys, zlib
+# Prints a PNG's width and height, and the colour of every pixel named on
+# the command line as r,g,b, with the window tests' picture reader.
+cat > pixels.py <<PY
+import sys
+sys.path.insert(0, "$here/../sdl")
+import screen
 
-def read(name):
-    data = open(name, 'rb').read()
-    assert data[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG'
-    pos, chunks = 8, {}
-    while pos < len(data):
-        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
-        chunks.setdefault(kind, []).append(data[pos + 8:pos + 8 + length])
-        pos += 12 + length
-    width, height, depth, colortype = struct.unpack('>IIBB', chunks[b'IHDR'][0][:10])
-    raw = zlib.decompress(b''.join(chunks[b'IDAT']))
-    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colortype]
-    bpp = max(1, channels * depth // 8)
-    stride = (width * channels * depth + 7) // 8
-    rows, prev, pos = [], bytearray(stride), 0
-    for _ in range(height):
-        kind, line = raw[pos], bytearray(raw[pos + 1:pos + 1 + stride])
-        pos += 1 + stride
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b, c = prev[i], (prev[i - bpp] if i >= bpp else 0)
-            if kind == 1: line[i] = (line[i] + a) & 255
-            elif kind == 2: line[i] = (line[i] + b) & 255
-            elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
-        prev = line
-    def pixel(x, y):
-        if colortype == 3:
-            index = (rows[y][x * depth // 8] >> (8 - depth - (x * depth) % 8)) & ((1 << depth) - 1)
-            palette = chunks[b'PLTE'][0]
-            return tuple(palette[3 * index:3 * index + 3])
-        assert colortype == 2 and depth == 8, 'unexpected PNG colour type'
-        return tuple(rows[y][3 * x:3 * x + 3])
-    return width, height, pixel
-
-width, height, pixel = read(sys.argv[1])
-print(width, height)
+picture = screen.readpicture(sys.argv[1])
+print(picture.width, picture.height)
 for spot in sys.argv[2:]:
-    x, y = map(int, spot.split(','))
-    print('%d,%d,%d' % pixel(x, y))
+    x, y = map(int, spot.split(","))
+    print("%d,%d,%d" % picture.at(x, y))
 PY
 
 expect() {  # expect PNG "x,y=r,g,b"...
