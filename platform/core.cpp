@@ -15,6 +15,7 @@
 #include <deque>
 #include <string>
 
+#include "addon.h"
 #include "backend.h"
 #include "platform.h"
 
@@ -29,6 +30,8 @@ std::deque<int16_t> keyqueue;
 // holds it on the PC; `linepos` is the next character to be read.
 std::string typedline;
 size_t linepos = 0;
+
+std::vector<Addon*> addons;
 
 std::function<void()> endhandler;
 std::function<int16_t()> randomsource;
@@ -54,21 +57,21 @@ void typeline() {
       continue;
     }
     if (key == 13) {
-      current->write("\n", 1);
+      consolewrite("\n", 1);
       line += '\n';
       break;
     }
     if (key == 8) {
       if (!line.empty()) {
         line.pop_back();
-        current->write("\b \b", 3);
+        consolewrite("\b \b", 3);
       }
       continue;
     }
     if (key >= 32 && key <= 255 && key != 127) {
       char c = static_cast<char>(key);
       line += c;
-      current->write(&c, 1);
+      consolewrite(&c, 1);
     }
   }
   typedline = line;
@@ -96,6 +99,22 @@ Backend& backend() { return *current; }
 
 void postkey(int16_t key) { keyqueue.push_back(key); }
 
+void addaddon(Addon* addon) { addons.push_back(addon); }
+
+void removeaddon(Addon* addon) { addons.erase(std::remove(addons.begin(), addons.end(), addon), addons.end()); }
+
+void typekey(int16_t key) {
+  for (Addon* a : addons) {
+    if (a->typed(key)) return;
+  }
+  keyqueue.push_back(key);
+}
+
+void consolewrite(const char* text, size_t length) {
+  current->write(text, length);
+  for (Addon* a : addons) a->console(text, length);
+}
+
 void endofinput() {
   if (endhandler) endhandler();
   std::fflush(nullptr);
@@ -117,10 +136,17 @@ void resetinput() {
 int16_t opengraphics() {
   if (!current->showgraphics()) return -1;
   clearpixels();
+  for (Addon* a : addons) a->graphics(true);
   return 0;
 }
 
-void closegraphics() { current->showconsole(); }
+void closegraphics() {
+  current->showconsole();
+  for (Addon* a : addons) {
+    a->graphics(false);
+    a->consolecleared();
+  }
+}
 
 // ---------------------------------------------------------------- keyboard
 
@@ -135,7 +161,7 @@ int16_t readkeyecho() {
   int16_t key = takekey();
   if (key >= 32 && key <= 255 && key != 127) {
     char c = static_cast<char>(key);
-    current->write(&c, 1);
+    consolewrite(&c, 1);
   }
   return key;
 }
@@ -146,7 +172,10 @@ void discardkeys() {
 
 // ---------------------------------------------------------------- console
 
-void clearscreen() { current->clear(); }
+void clearscreen() {
+  current->clear();
+  for (Addon* a : addons) a->consolecleared();
+}
 
 void print(const char* format, ...) {
   char small[512];
@@ -161,11 +190,11 @@ void print(const char* format, ...) {
     return;
   }
   if (static_cast<size_t>(n) < sizeof small) {
-    current->write(small, static_cast<size_t>(n));
+    consolewrite(small, static_cast<size_t>(n));
   } else {
     std::string big(static_cast<size_t>(n) + 1, '\0');
     std::vsnprintf(big.data(), big.size(), format, again);
-    current->write(big.data(), static_cast<size_t>(n));
+    consolewrite(big.data(), static_cast<size_t>(n));
   }
   va_end(again);
 }
@@ -264,9 +293,25 @@ FILE* openfile(const char* name, const char* mode) {
 
 // ---------------------------------------------------------------- time, chance
 
-void delay(uint16_t ms) { current->delay(ms); }
+void delay(uint16_t ms) {
+  bool done = false;
+  for (Addon* a : addons) {
+    if (a->wait(ms)) {
+      done = true;
+      break;
+    }
+  }
+  if (!done) current->delay(ms);
+  for (Addon* a : addons) a->waited(ms);
+}
 
-uint32_t currenttime() { return current->seconds(); }
+uint32_t currenttime() {
+  uint32_t seed;
+  for (Addon* a : addons) {
+    if (a->seed(seed)) return seed;
+  }
+  return current->seconds();
+}
 
 void seedrandom(uint32_t seed) { randomstate = seed; }
 

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "addon.h"
+
 namespace platform {
 
 // ---------------------------------------------------------------- terminal
@@ -73,8 +75,8 @@ void TerminalBackend::postpending(bool final) {
           default: break;
         }
         if (scan) {
-          postkey(0);
-          postkey(static_cast<int16_t>(scan));
+          typekey(0);
+          typekey(static_cast<int16_t>(scan));
           i += 3;
           continue;
         }
@@ -82,7 +84,7 @@ void TerminalBackend::postpending(bool final) {
     }
     if (c == '\n') c = 13;
     if (c == 127) c = 8;
-    postkey(c);
+    typekey(c);
     ++i;
   }
   pending.erase(pending.begin(), pending.begin() + static_cast<long>(i));
@@ -169,7 +171,7 @@ bool ScriptedBackend::deliverdue() {
   bool any = false;
   while (next < steps.size() && !steps[next].atprompt && lasttyped + steps[next].after <= now) {
     lasttyped += steps[next].after;
-    for (int16_t key : steps[next].keys) postkey(key);
+    for (int16_t key : steps[next].keys) typekey(key);
     ++next;
     any = true;
   }
@@ -187,7 +189,7 @@ void ScriptedBackend::pollkeys(bool wait) {
     lasttyped += step.after;
     if (now < lasttyped) now = lasttyped;
   }
-  for (int16_t key : step.keys) postkey(key);
+  for (int16_t key : step.keys) typekey(key);
   ++next;
 }
 

@@ -4,6 +4,7 @@
 // delay and no keyboard.
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "PLAYDEMO.h"
 #include "QUARV2SW.h"
+#include "addon.h"
 #include "headless.h"
 #include "platform.h"
 #include "picture.h"
@@ -39,7 +41,11 @@ const char USAGE[] =
     "  --timedemo NAME       replay NAME.qrv as fast as possible and print the rate\n"
     "  --max-frames N        stop --render or --timedemo after N frames, as a key\n"
     "                        would (default 1000000)\n"
-    "  --help                show this help and end\n"
+    "  --seed N              start every round's random numbers from N (0 to\n"
+    "                        4294967295) instead of the clock: the same keys\n"
+    "                        then play the same match\n"
+    "  --help, -h            show this help and end\n"
+    "  --version             show the version and end\n"
     "\n"
     "Keys: player 1 w s a d, boost q, brake e; player 2 8 5 4 6, 7, 9 (keypad);\n"
     "player 3 p ; l ', o, [; player 4 y h g j, t, u.\n";
@@ -52,6 +58,8 @@ struct Options {
   const char* output = nullptr;
   const char* timedemo = nullptr;
   unsigned long maxframes = 1000000;
+  bool seeded = false;
+  uint32_t seed = 0;
   std::vector<char*> args;  // the game's command line, program name first
 };
 
@@ -66,7 +74,7 @@ bool number(const char* text, unsigned long low, unsigned long high, unsigned lo
 }
 
 // Parses argv into options; on a fault prints why and returns false.
-bool parse(int argc, char** argv, Options& options, bool& help) {
+bool parse(int argc, char** argv, Options& options, bool& help, bool& version) {
   options.args.push_back(argv[0]);
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -78,10 +86,12 @@ bool parse(int argc, char** argv, Options& options, bool& help) {
       return argv[++i];
     };
     unsigned long n = 0;
-    if (std::strncmp(arg, "--", 2) != 0) {
+    if (std::strncmp(arg, "--", 2) != 0 && std::strcmp(arg, "-h") != 0) {
       options.args.push_back(argv[i]);
-    } else if (!std::strcmp(arg, "--help")) {
+    } else if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
       help = true;
+    } else if (!std::strcmp(arg, "--version")) {
+      version = true;
     } else if (!std::strcmp(arg, "--headless")) {
       options.headless = true;
     } else if (!std::strcmp(arg, "--fullscreen")) {
@@ -108,6 +118,15 @@ bool parse(int argc, char** argv, Options& options, bool& help) {
         return false;
       }
       options.maxframes = n;
+    } else if (!std::strcmp(arg, "--seed")) {
+      const char* v = value(arg);
+      if (!v) return false;
+      if (!number(v, 0, UINT32_MAX, n)) {
+        std::fprintf(stderr, "quarv: --seed takes a whole number from 0 to 4294967295, not '%s'\n", v);
+        return false;
+      }
+      options.seeded = true;
+      options.seed = static_cast<uint32_t>(n);
     } else {
       std::fprintf(stderr, "quarv: unknown option '%s' (see quarv --help)\n", arg);
       return false;
@@ -171,15 +190,37 @@ int runtool(const Options& options, char* program) {
   return 0;
 }
 
+// Every round's start seeded with one number instead of the clock.
+class FixedSeed : public platform::Addon {
+ public:
+  explicit FixedSeed(uint32_t n) : n(n) {}
+  bool seed(uint32_t& seed) override {
+    seed = n;
+    return true;
+  }
+
+ private:
+  uint32_t n;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options;
-  bool help = false;
-  if (!parse(argc, argv, options, help)) return 2;
+  bool help = false, version = false;
+  if (!parse(argc, argv, options, help, version)) return 2;
   if (help) {
     std::fputs(USAGE, stdout);
     return 0;
+  }
+  if (version) {
+    std::printf("quarv %s\n", QUARV_VERSION);
+    return 0;
+  }
+  std::unique_ptr<FixedSeed> fixedseed;
+  if (options.seeded) {
+    fixedseed = std::make_unique<FixedSeed>(options.seed);
+    platform::addaddon(fixedseed.get());
   }
   if (options.render || options.timedemo) return runtool(options, argv[0]);
 

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "addon.h"
 #include "displayfd.h"
 #include "font.h"
 #include "keys.h"
@@ -372,7 +373,7 @@ void SdlBackend::handle(const SDL_Event& event) {
     default:
       break;
   }
-  for (int16_t code : codes) postkey(code);
+  for (int16_t code : codes) typekey(code);
   keysposted += codes.size();
 
   if (event.type == SDL_QUIT) std::exit(0);

@@ -52,6 +52,18 @@ for args in "--render x" "--output x.png" "--render x --output y.png --timedemo 
   [ -s err.txt ] || fail "'$args' was refused without a word"
 done
 
+# The version, and -h as --help.
+"$quarv" --version >version.txt || fail "--version exited $?"
+grep -qE '^quarv [0-9]+\.[0-9]+' version.txt || fail "--version said: $(cat version.txt)"
+"$quarv" -h >h.txt || fail "-h exited $?"
+grep -q -- '--help' h.txt || fail "-h did not show the help"
+for args in "--seed" "--seed -1" "--seed 4294967296" "--seed 12x"; do
+  # shellcheck disable=SC2086
+  run "$quarv" $args
+  [ "$status" -ne 0 ] || fail "'$args' was accepted"
+  [ -s err.txt ] || fail "'$args' was refused without a word"
+done
+
 # --help names every option the program reads.
 "$quarv" --help >help.txt || fail "--help exited $?"
 options=$(grep -o 'strcmp(arg, "--[a-z-]*")' "$source" | grep -o -- '--[a-z-]*' | sort -u)
