@@ -28,6 +28,20 @@ void restoreterminal() {
   }
 }
 
+// False while the terminal's cursor stands after the last words printed.
+bool linestart = true;
+
+// At the end, a line end after the game's last words on the terminal, so
+// that the shell's prompt starts a line of its own.  Output that goes to a
+// file or a pipe is left as the game printed it.
+void endline() {
+  if (!linestart && isatty(STDOUT_FILENO)) {
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
+  linestart = true;
+}
+
 extern "C" void onsignal(int sig) {
   restoreterminal();
   std::signal(sig, SIG_DFL);
@@ -37,6 +51,8 @@ extern "C" void onsignal(int sig) {
 }  // namespace
 
 TerminalBackend::TerminalBackend() {
+  static bool registered = false;
+  if (!registered) registered = std::atexit(endline) == 0;
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0) {
     struct termios raw = saved;
     // Single keys without echo; Ctrl+C still interrupts, output unchanged.
@@ -51,67 +67,65 @@ TerminalBackend::TerminalBackend() {
   }
 }
 
-TerminalBackend::~TerminalBackend() { restoreterminal(); }
+TerminalBackend::~TerminalBackend() {
+  endline();
+  restoreterminal();
+}
 
 bool TerminalBackend::showgraphics() { return true; }
 
 void TerminalBackend::showconsole() { clear(); }
 
-// Turns the bytes of the terminal into PC key codes: Enter 13, Backspace 8,
-// and the cursor keys' escape sequences into 0 and their scan codes.
-void TerminalBackend::postpending(bool final) {
-  size_t i = 0;
-  while (i < pending.size()) {
-    unsigned char c = pending[i];
-    if (c == 27 && i + 1 < pending.size() && pending[i + 1] == '[') {
-      if (i + 2 >= pending.size() && !final) break;  // the rest is on its way
-      if (i + 2 < pending.size()) {
-        int scan = 0;
-        switch (pending[i + 2]) {
-          case 'A': scan = 72; break;
-          case 'B': scan = 80; break;
-          case 'C': scan = 77; break;
-          case 'D': scan = 75; break;
-          default: break;
-        }
-        if (scan) {
-          typekey(0);
-          typekey(static_cast<int16_t>(scan));
-          i += 3;
-          continue;
-        }
-      }
-    }
-    if (c == '\n') c = 13;
-    if (c == 127) c = 8;
-    typekey(c);
-    ++i;
-  }
-  pending.erase(pending.begin(), pending.begin() + static_cast<long>(i));
+namespace {
+
+// How long the rest of an escape sequence may take to come after its last
+// byte; then what came is taken as it stands, a lone Escape as 27.  A
+// terminal sends a whole sequence at once, so this is only ever waited out
+// after an Escape press, and never inside a frame: a frame's look at the
+// keyboard does not wait.
+constexpr long SEQUENCEMS = 25;
+
+void post(const std::vector<int16_t>& codes) {
+  for (int16_t code : codes) typekey(code);
 }
 
+}  // namespace
+
 void TerminalBackend::pollkeys(bool wait) {
+  std::vector<int16_t> codes;
   for (;;) {
-    struct pollfd fd = {STDIN_FILENO, POLLIN, 0};
-    int ready = poll(&fd, 1, wait ? -1 : 0);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) {
-      postpending(true);
-      return;
+    int timeout = wait ? -1 : 0;
+    if (keys.pending()) {
+      auto since = std::chrono::steady_clock::now() - lastbyte;
+      long waited = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+      if (waited >= SEQUENCEMS) {
+        keys.finish(codes);
+        post(codes);
+        if (!wait || !codes.empty()) return;
+        continue;
+      }
+      if (wait) timeout = static_cast<int>(SEQUENCEMS - waited);
     }
+    struct pollfd fd = {STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&fd, 1, timeout);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0 && wait) continue;  // a sequence's time is up: settled above
+    if (ready <= 0) return;
     unsigned char buf[256];
     ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) {
       // End of stdin: while the game only looks for keys, there are none;
       // once it waits for one, nothing can come and the program ends.
-      postpending(true);
-      if (wait) endofinput();
+      keys.finish(codes);
+      post(codes);
+      if (wait && codes.empty()) endofinput();
       return;
     }
-    pending.insert(pending.end(), buf, buf + n);
-    postpending(false);
-    return;
+    for (ssize_t i = 0; i < n; ++i) keys.feed(buf[i], codes);
+    lastbyte = std::chrono::steady_clock::now();
+    post(codes);
+    if (!wait || !codes.empty()) return;
   }
 }
 
@@ -124,10 +138,12 @@ void TerminalBackend::delay(uint16_t ms) {
 void TerminalBackend::write(const char* text, size_t length) {
   std::fwrite(text, 1, length, stdout);
   std::fflush(stdout);
+  if (length > 0) linestart = text[length - 1] == '\n';
 }
 
 void TerminalBackend::clear() {
   if (isatty(STDOUT_FILENO)) write("\033[2J\033[H", 7);
+  linestart = true;  // the cursor is home on an empty screen
 }
 
 // ---------------------------------------------------------------- scripted

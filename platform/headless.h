@@ -2,17 +2,22 @@
 // not shown; the console is the terminal or a string.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "backend.h"
+#include "keydecoder.h"
 
 namespace platform {
 
 // The game in a terminal: the console is stdout, the keyboard is stdin (in
 // raw mode while stdin is a terminal, restored on every way out), time is
-// real time.  End of stdin ends the program.
+// real time.  End of stdin ends the program.  The keys without a character
+// arrive as the PC gave them (see keydecoder.h); the arena is not drawn.
+// When the program ends with the terminal's cursor after the last words
+// printed, a line end follows them, so the shell's prompt starts afresh.
 class TerminalBackend : public Backend {
  public:
   TerminalBackend();
@@ -25,8 +30,9 @@ class TerminalBackend : public Backend {
   void clear() override;
 
  private:
-  std::vector<unsigned char> pending;  // bytes read but not yet posted
-  void postpending(bool final);
+  TerminalKeyDecoder keys;
+  std::chrono::steady_clock::time_point lastbyte;  // when the last bytes came
+
 };
 
 // A scripted player at a keyboard, on a fake clock that never sleeps: tests
