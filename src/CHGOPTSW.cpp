@@ -21,6 +21,10 @@
 // Every numeric question is asked again, without a message, until its answer
 // lies in the range that it names; a word that is not a number never stands
 // for an earlier answer.
+//
+// The menu reads one code per choice.  A key without a character comes as
+// two, 0 and its scan code: the 0 redraws the menu and the scan code is the
+// next choice, so Alt+B (0 and 48, the code of '0') quits.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -34,12 +38,6 @@
 
 namespace {
 
-// Reads a key without echo; a key without a character (0 and its scan code)
-// is taken whole, so that its scan code is not left to be read as a key.
-void waitkey() {
-  if (platform::readkey() == 0) platform::readkey();
-}
-
 // The record files of the current directory by bare name, sorted, one per
 // line, a screenful at a time: after every screen that is followed by more
 // names, a prompt line waits for a key.
@@ -51,7 +49,10 @@ void listrecords() {
   for (const std::string& name : names) {
     if (shown == perscreen) {
       platform::print("Press any key to continue . . .");
-      waitkey();
+      // The pager takes a key whole, as the command interpreter's did: the
+      // scan code of a key without a character goes with its 0 instead of
+      // paging on or turning up as a letter of the name typed next.
+      if (platform::readkey() == 0) platform::readkey();
       platform::print("\n");
       shown = 0;
     }
@@ -99,7 +100,7 @@ void chooserecording() {
       recordname[8] = '\0';
       if (std::strchr(recordname, '.')) {
         platform::print("\nDo not enter an extension for the filename.");
-        waitkey();
+        platform::readkey();  // one code: a second one is the answer to the question
         ok = 0;
       } else {
         std::strcat(recordname, ".QRV");
@@ -172,9 +173,6 @@ int16_t changeoptions() {
     showmenu();
     int16_t key = platform::readkeyecho();
     switch (key) {
-      case 0:  // a key without a character: its scan code is no choice
-        platform::readkey();
-        break;
       case '1':
         players = asknumber("\n\nHow many players (2-4)? ", 2, 4);
         break;

@@ -149,15 +149,23 @@ TEST_F(MenuTest, NineStartsAtOnceWithTheDefaults) {
 }
 
 TEST_F(MenuTest, KeysThatAreNoDigitOnlyRedrawTheMenu) {
-  // A letter, Escape, Enter, a blank, Backspace, and two keys without a
-  // character whose scan codes happen to equal the codes of '0' and '9':
-  // none of them is a choice.
-  console.type("a").typecodes({27}).type("\n").type(" ").typecodes({8});
-  console.typecodes({0, '0'}).typecodes({0, '9'}).type("9");
+  // A letter, Escape, Enter, a blank, Backspace and an arrow: none of them is
+  // a choice, and the arrow's scan code 72 is an 'H', no choice either.
+  console.type("a").typecodes({27}).type("\n").type(" ").typecodes({8}).typecodes({0, 72}).type("9");
   EXPECT_EQ(changeoptions(), 1);
   EXPECT_EQ(count(console.output, "\f"), 8u);
   EXPECT_EQ(count(console.output, DEFAULTMENU), 8u);
   EXPECT_EQ(lastscreen(console.output), std::string(DEFAULTMENU) + "9");
+}
+
+// A key that comes as two codes is two reads: the 0 redraws the menu and the
+// scan code is the next choice.  Alt+B is 0 and 48, the code of '0': quit;
+// Alt+O is 0 and 24, no choice.
+TEST_F(MenuTest, KeyOfTwoCodesGivesItsScanCodeAsTheNextChoice) {
+  console.typecodes({0, 24}).typecodes({0, 48});
+  EXPECT_EQ(changeoptions(), 0);
+  EXPECT_EQ(count(console.output, DEFAULTMENU), 4u);
+  EXPECT_EQ(lastscreen(console.output), std::string(DEFAULTMENU) + "0");
 }
 
 // ---------------------------------------------------------------- numeric entries
@@ -316,6 +324,18 @@ TEST_F(MenuTest, NameWithADotIsRefusedAndTheQuestionComesBack) {
   EXPECT_NE(lastscreen(console.output).find("(NO      )\n"), std::string::npos);
 }
 
+// The wait after the refusal takes one code: Shift+F6, 0 and 89, leaves
+// 89, a 'Y', to answer the question that comes back.
+TEST_F(MenuTest, KeyOfTwoCodesAfterTheRefusalAnswersTheQuestion) {
+  console.type("5").type("y").type("a.b\n").typecodes({0, 89}).type("good\n").type("0");
+  EXPECT_EQ(changeoptions(), 0);
+  EXPECT_NE(console.output.find("Do not enter an extension for the filename.\n\nRecord game (y/N) ? Y\n"),
+            std::string::npos)
+      << console.output;
+  EXPECT_EQ(recording, 1);
+  EXPECT_STREQ(recordname, "GOOD.QRV");
+}
+
 TEST_F(MenuTest, DotRefusedThenAGoodName) {
   console.type("5").type("y").type("x.qrv\n").type(" ").type("y").type("good\n").type("0");
   EXPECT_EQ(changeoptions(), 0);
@@ -386,6 +406,18 @@ TEST_P(ListingPageTest, PagesOneScreenAtATime) {
   expected += "\nEnter record name to play";
   EXPECT_NE(shortconsole.output.find(expected), std::string::npos) << shortconsole.output;
   EXPECT_EQ(count(shortconsole.output, "Press any key to continue . . ."), static_cast<size_t>(prompts));
+}
+
+// The pager takes a key without a character whole: its scan code neither
+// pages on nor turns up in the name typed next.
+TEST_F(MenuTest, ListingPagerTakesAKeyWithoutACharacterWhole) {
+  ShortConsole shortconsole(3);
+  platform::setbackend(&shortconsole);
+  for (const char* name : {"a.qrv", "b.qrv", "c.qrv", "d.qrv", "e.qrv"}) touch(name);
+  shortconsole.type("5").type("y").typecodes({0, 80}).typecodes({0, 72}).type("new\n").type("0");
+  EXPECT_EQ(changeoptions(), 0);
+  EXPECT_EQ(count(shortconsole.output, "Press any key to continue . . ."), 2u);
+  EXPECT_STREQ(recordname, "NEW.QRV");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ListingPageTest,
