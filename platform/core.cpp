@@ -246,6 +246,41 @@ int16_t consolerows() { return current->rows(); }
 
 // ---------------------------------------------------------------- files
 
+namespace {
+
+// The files that `name` may mean on a case-blind file system, in the order
+// they are tried: the name as written, if it is there, then the names in
+// its directory that differ from it only in the case of their letters,
+// sorted.  Only the last part of the path is matched so; the directories
+// are taken as written.
+std::vector<std::string> anycase(const char* name) {
+  std::vector<std::string> found;
+  struct stat st;
+  if (stat(name, &st) == 0) found.emplace_back(name);
+  const char* slash = std::strrchr(name, '/');
+  std::string prefix = slash ? std::string(name, static_cast<size_t>(slash - name + 1)) : std::string();
+  const char* base = slash ? slash + 1 : name;
+  if (!*base) return found;
+  DIR* dir = opendir(slash ? prefix.c_str() : ".");
+  if (!dir) return found;
+  std::vector<std::string> others;
+  while (dirent* entry = readdir(dir)) {
+    if (strcasecmp(entry->d_name, base) == 0 && std::strcmp(entry->d_name, base) != 0)
+      others.push_back(prefix + entry->d_name);
+  }
+  closedir(dir);
+  std::sort(others.begin(), others.end());
+  found.insert(found.end(), others.begin(), others.end());
+  return found;
+}
+
+bool regularfile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
 std::vector<std::string> listfiles(const char* extension) {
   std::vector<std::string> names;
   DIR* dir = opendir(".");
@@ -255,8 +290,7 @@ std::vector<std::string> listfiles(const char* extension) {
     const char* name = entry->d_name;
     size_t len = std::strlen(name);
     if (len <= extlen || strcasecmp(name + len - extlen, extension) != 0) continue;
-    struct stat st;
-    if (stat(name, &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (!regularfile(name)) continue;
     names.emplace_back(name);
   }
   closedir(dir);
@@ -265,30 +299,16 @@ std::vector<std::string> listfiles(const char* extension) {
 }
 
 FILE* openfile(const char* name, const char* mode) {
-  // Only plain files are read: a directory reads as nothing and a pipe would
-  // wait for a writer forever.
-  if (mode[0] == 'r') {
-    struct stat st;
-    if (stat(name, &st) == 0 && !S_ISREG(st.st_mode)) return nullptr;
+  // Reading and writing alike take the first plain file of that name in any
+  // case, so that one name is one record.  Anything else of the name (a
+  // directory, a pipe, a device) is refused: a directory reads as nothing,
+  // and a pipe would wait for its other end forever.
+  std::vector<std::string> names = anycase(name);
+  for (const std::string& found : names) {
+    if (regularfile(found)) return std::fopen(found.c_str(), mode);
   }
-  FILE* file = std::fopen(name, mode);
-  if (file || mode[0] != 'r' || std::strchr(name, '/')) return file;
-  // Not there as written: the same name in another case, the first in
-  // sorted order, as a case-blind file system would have found it.
-  DIR* dir = opendir(".");
-  if (!dir) return nullptr;
-  std::vector<std::string> matches;
-  while (dirent* entry = readdir(dir)) {
-    if (strcasecmp(entry->d_name, name) == 0) matches.emplace_back(entry->d_name);
-  }
-  closedir(dir);
-  std::sort(matches.begin(), matches.end());
-  for (const std::string& match : matches) {
-    struct stat st;
-    if (stat(match.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if ((file = std::fopen(match.c_str(), mode))) return file;
-  }
-  return nullptr;
+  if (!names.empty() || mode[0] == 'r') return nullptr;
+  return std::fopen(name, mode);  // a new record, under the name as given
 }
 
 // ---------------------------------------------------------------- time, chance

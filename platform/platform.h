@@ -93,9 +93,13 @@ void flushinput();
 int16_t consolerows();
 
 // ---------------------------------------------------------------- files
-// fopen, except that a name opened for reading that does not exist as
-// written is looked up in the current directory's listing whatever its case
-// (exact name first).
+// fopen, with file names matched as a case-blind file system matches them:
+// for reading and for writing alike, the file opened is the first plain file
+// whose name is `name` in any case, in `name`'s directory (the name as
+// written first, then the others in sorted order), so that writing GAME1.QRV
+// replaces game1.qrv.  Only when there is none is a new file made for
+// writing, under the name as given.  A name that stands for no plain file (a
+// directory, a pipe, a device) is refused: nullptr.
 FILE* openfile(const char* name, const char* mode);
 // Names of the regular files in the current directory whose extension is
 // `extension` (with its dot) in any case, sorted.

@@ -157,27 +157,76 @@ TEST_F(Files, ReadingFindsTheNameInAnyCaseExactFirst) {
   EXPECT_EQ(platform::openfile("game3.qrv", "rb"), nullptr);
 }
 
-TEST_F(Files, WritingUsesTheNameAsGiven) {
+// One name is one record whatever its case: recording GAME1.QRV next to
+// game1.qrv replaces game1.qrv, which playing back game1 then finds.
+TEST_F(Files, WritingReplacesTheFileOfThatNameInAnyCase) {
   make("game1.qrv", "old");
   FILE* f = platform::openfile("GAME1.QRV", "wb");
   ASSERT_NE(f, nullptr);
   std::fputs("new", f);
   std::fclose(f);
-  EXPECT_TRUE(std::filesystem::exists("GAME1.QRV"));
-  std::ifstream in("game1.qrv");
-  std::string s;
-  in >> s;
-  EXPECT_EQ(s, "old");
+  EXPECT_FALSE(std::filesystem::exists("GAME1.QRV"));
+  f = platform::openfile("game1.qrv", "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(contents(f), "new");
+
+  // The name as written comes first; a name that is not there is made.
+  make("Game2.qrv", "mixed");
+  make("GAME2.QRV", "upper");
+  f = platform::openfile("GAME2.QRV", "wb");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  f = platform::openfile("Game2.qrv", "rb");
+  EXPECT_EQ(contents(f), "mixed");
+  f = platform::openfile("NEW.QRV", "wb");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_TRUE(std::filesystem::exists("NEW.QRV"));
 }
 
-TEST_F(Files, OnlyPlainFilesAreRead) {
+// Through a directory part the file's name is matched in any case, the
+// directories as written.
+TEST_F(Files, NameInAnyCaseIsFoundThroughADirectory) {
+  std::filesystem::create_directory("Records");
+  make("Records/AVERYLON.QRV", "there");
+  std::string full = (dir / "Records" / "averylon.qrv").string();
+  for (const std::string& name : {std::string("Records/averylon.qrv"), full}) {
+    SCOPED_TRACE(name);
+    FILE* f = platform::openfile(name.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(contents(f), "there");
+  }
+  FILE* f = platform::openfile("Records/AveryLon.qrv", "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("again", f);
+  std::fclose(f);
+  EXPECT_EQ(platform::listfiles(".qrv").size(), 0u);
+  std::ifstream in("Records/AVERYLON.QRV");
+  std::string s;
+  in >> s;
+  EXPECT_EQ(s, "again");
+  EXPECT_EQ(platform::openfile("records/averylon.qrv", "rb"), nullptr);
+  EXPECT_EQ(platform::openfile("Records/", "rb"), nullptr);
+  EXPECT_EQ(platform::openfile("/averylon-not-there.qrv", "rb"), nullptr);
+}
+
+TEST_F(Files, OnlyPlainFilesAreReadOrWritten) {
   std::filesystem::create_directory("dir.qrv");
   ASSERT_EQ(mkfifo("pipe.qrv", 0600), 0);
-  // A pipe with no writer would block the open for ever.
-  EXPECT_EQ(platform::openfile("dir.qrv", "rb"), nullptr);
-  EXPECT_EQ(platform::openfile("pipe.qrv", "rb"), nullptr);
-  EXPECT_EQ(platform::openfile("DIR.QRV", "rb"), nullptr);
-  EXPECT_EQ(platform::openfile("PIPE.QRV", "rb"), nullptr);
+  // A pipe with nobody at its other end would block the open for ever.
+  for (const char* mode : {"rb", "wb"}) {
+    SCOPED_TRACE(mode);
+    for (const char* name : {"dir.qrv", "pipe.qrv", "DIR.QRV", "PIPE.QRV"}) {
+      EXPECT_EQ(platform::openfile(name, mode), nullptr) << name;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists("PIPE.QRV"));
+  // A plain file beside a directory of the same name in another case is the
+  // one taken.
+  make("DIR.qrv", "plain");
+  FILE* f = platform::openfile("dir.qrv", "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(contents(f), "plain");
 }
 
 TEST_F(Files, ListingHoldsRecordFilesInAnyCaseSorted) {
