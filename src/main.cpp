@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "PLAYDEMO.h"
 #include "QUARV2SW.h"
 #include "addon.h"
@@ -32,7 +34,9 @@ const char USAGE[] =
     "With NAME, plays back the record NAME.qrv and ends.\n"
     "\n"
     "Options:\n"
-    "  --headless            play in the terminal, without a window\n"
+    "  --headless            play in the terminal, without a window: it shows the\n"
+    "                        console (menu, questions, results); the arena is\n"
+    "                        not drawn there\n"
     "  --fullscreen          start in full screen (Alt+Enter or F11 switches)\n"
     "  --scale N             window size N x 640 x 480 (default: the largest that fits)\n"
     "  --render NAME         replay NAME.qrv without window, delay or keyboard and\n"
@@ -48,7 +52,9 @@ const char USAGE[] =
     "  --version             show the version and end\n"
     "\n"
     "Keys: player 1 w s a d, boost q, brake e; player 2 8 5 4 6, 7, 9 (keypad);\n"
-    "player 3 p ; l ', o, [; player 4 y h g j, t, u.\n";
+    "player 3 p ; l ', o, [; player 4 y h g j, t, u.\n"
+    "In the window: Alt+Enter or F11 full screen and back; F12 or PrintScreen\n"
+    "saves the picture as quarv-NNNN.png in the current directory.\n";
 
 struct Options {
   bool headless = false;
@@ -147,24 +153,40 @@ bool parse(int argc, char** argv, Options& options, bool& help, bool& version) {
   return true;
 }
 
+// What the console says while a record named on the command line is played
+// back.  When the record could not be opened, that message (the file that
+// could not be opened, a name too long) is repeated on stderr, where it
+// stays after the window has shown it for its two seconds and gone.
+class ConsoleNote : public platform::Addon {
+ public:
+  ConsoleNote() { platform::addaddon(this); }
+  ~ConsoleNote() override { platform::removeaddon(this); }
+  void console(const char* text, size_t length) override { said.append(text, length); }
+  void consolecleared() override { said.clear(); }
+
+  void tostderr() const {
+    std::string text = said;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    std::fprintf(stderr, "quarv: %s\n", text.c_str());
+  }
+
+ private:
+  std::string said;
+};
+
 // Replays a record for a tool, the settings at their defaults, as a record
 // named on the command line is played; false when it could not be opened.
-// What the console said of it (the file that could not be opened, a name
-// too long) goes to stderr, so that stdout holds only the tool's result.
-bool replayfortool(platform::ScriptedBackend& backend, char* program, const char* name,
-                   unsigned long maxframes) {
+// Why not goes to stderr, so that stdout holds only the tool's result.
+bool replayfortool(char* program, const char* name, unsigned long maxframes) {
   std::string fname = name;
   char* argv[] = {program, fname.data(), nullptr};
+  ConsoleNote note;
   playbackframelimit = static_cast<uint32_t>(maxframes);
   playbackopened = 0;
   checkparams(2, argv);
   playbackframelimit = 0;
   if (playbackopened) return true;
-  std::string said;
-  for (char c : backend.output)
-    if (c != '\f') said += c;
-  while (!said.empty() && said.back() == '\n') said.pop_back();
-  std::fprintf(stderr, "quarv: %s\n", said.c_str());
+  note.tostderr();
   return false;
 }
 
@@ -174,13 +196,13 @@ int runtool(const Options& options, char* program) {
 
   if (options.timedemo) {
     auto start = std::chrono::steady_clock::now();
-    if (!replayfortool(backend, program, options.timedemo, options.maxframes)) return 1;
+    if (!replayfortool(program, options.timedemo, options.maxframes)) return 1;
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%lu frames, %.3f s, %.1f frames/s\n", static_cast<unsigned long>(playbackframes), seconds,
                 seconds > 0 ? playbackframes / seconds : 0.0);
     return 0;
   }
-  if (!replayfortool(backend, program, options.render, options.maxframes)) return 1;
+  if (!replayfortool(program, options.render, options.maxframes)) return 1;
   std::string error;
   if (!platform::writepng(options.output, platform::screenpixels(), platform::SCREENWIDTH,
                           platform::SCREENHEIGHT, error)) {
@@ -240,10 +262,17 @@ int main(int argc, char** argv) {
     }
   }
 #endif
+  // The terminal's console is stdout: a person at it has read the message.
+  bool terminalconsole = !backend && isatty(STDOUT_FILENO);
   if (!backend) backend = std::make_unique<platform::TerminalBackend>();
   platform::setbackend(backend.get());
+  std::unique_ptr<ConsoleNote> note;
+  bool named = options.args.size() > 1;
+  if (named) note = std::make_unique<ConsoleNote>();
   options.args.push_back(nullptr);
+  playbackopened = 0;
   int status = quarvmain(static_cast<int>(options.args.size()) - 1, options.args.data());
   std::fflush(stdout);
+  if (named && !playbackopened && !terminalconsole) note->tostderr();
   return status;
 }

@@ -134,4 +134,34 @@ finish
 [ "$status" = 0 ] || fail "end of input at the prompt ended with status $status, not 0"
 [ ! -s err ] || fail "the game wrote to stderr"
 
+# ---- 4. Keys without a character come as 0 and a scan code, each a menu
+# choice of its own: F5 (0, 63 '?') and Ctrl+Right (0, 116 't') only redraw
+# the menu, twice each, and none of their bytes picks an entry ('1' of F5's
+# ESC [ 1 5 ~ would ask for the players).  A lone Escape is a key at once,
+# with no key after it.  Alt+B, ESC b, is 0 and 48, the code of '0': quit.
+MENU="Pick an option (1-9,0): "
+start
+waitfor "$MENU"
+press $'\e[15~'
+waitfor "$MENU" 3
+press $'\e'
+waitfor "$MENU" 4
+press $'\e[1;5C\eOH\e[6~'
+waitfor "$MENU" 10
+press $'\eb'
+finish
+[ "$status" = 0 ] || fail "Alt+B at the menu ended with status $status, not 0"
+[ "$(shown "$MENU")" = 11 ] || fail "the menu was shown $(shown "$MENU") times, not 11"
+[ "$(shown "How many players")" = 0 ] || fail "a byte of a key sequence was taken as a choice"
+grep -qF "${MENU}?" out || fail "F5's scan code was not echoed as '?'"
+
+# ---- 5. On a terminal the game's last words get a line end, so the shell's
+# prompt starts a line of its own; into a file (above) nothing is added.
+[ "$(tail -c 1 out)" = "0" ] || fail "quitting the menu into a file did not end on its '0'"
+(sleep 0.5; printf 0) | timeout 20 script -qec "$bin --headless" /dev/null >tty.out 2>err
+status=$?
+[ "$status" = 0 ] || fail "quitting on a terminal ended with status $status"
+[ "$(tail -c 3 tty.out | od -An -tx1 | tr -d ' \n')" = 300d0a ] ||
+  fail "the terminal's last line did not end: $(tail -c 20 tty.out | od -An -c)"
+
 echo "ok"
