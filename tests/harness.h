@@ -16,6 +16,15 @@
 // The generator value that makes random x n / 32768 come out as v.
 inline int16_t rawfor(int v, int n) { return static_cast<int16_t>((v * 32768 + n - 1) / n); }
 
+// Before a round's first frame every player in the game has an opening
+// explosion of size -50, which waits 3 ms after each of its 49 steps (its
+// gap closes by one a step; the step that wipes the last ring ends it
+// without a wait).  The waits of all the opening explosions, and the
+// milliseconds they take on the fake clock: frame n's keys are read
+// openingms(players) + n * delaytime after game() starts.
+inline uint64_t openingwaits(int players) { return static_cast<uint64_t>(players) * 49; }
+inline uint32_t openingms(int players) { return static_cast<uint32_t>(openingwaits(players) * 3); }
+
 class GameTest : public ::testing::Test {
  protected:
   platform::ScriptedBackend console;

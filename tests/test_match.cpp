@@ -113,7 +113,7 @@ class MatchTest : public GameTest {
       if (!survivor) keys += leftkeys[slot];
       else if (outcome != LONESURVIVOR) keys += upkeys[slot];
     }
-    console.typeafter(static_cast<uint32_t>(count * 49 * 3 + 7), keys);
+    console.typeafter(openingms(count) + 7, keys);
   }
 
   // The menu's answers that set the number of players and start playing.

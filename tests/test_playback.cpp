@@ -156,9 +156,8 @@ class LiveRoundTest : public PlaybackTest, public ::testing::WithParamInterface<
   }
 
   // Milliseconds on the fake clock from the start of game() to the moment
-  // the keys of frame n are read: the opening explosions wait 49 times 3 ms
-  // each, then every frame starts with its wait.
-  uint32_t framekeys(int n) const { return static_cast<uint32_t>(players * 49 * 3 + n * delaytime); }
+  // the keys of frame n are read.
+  uint32_t framekeys(int n) const { return openingms(players) + static_cast<uint32_t>(n * delaytime); }
 
   // A person at each place steering at random: everyone sets off in the
   // first frame, then keys come every few frames, now and then two at once
@@ -215,7 +214,7 @@ TEST_P(LiveRoundTest, ReplayEndsOnTheLivePicture) {
   game();
   closedown();
   Screen live = screen();
-  uint64_t liveframes = console.delays - static_cast<uint64_t>(players) * 49;
+  uint64_t liveframes = console.delays - openingwaits(players);
 
   std::ifstream in(dir / "LIVE.qrv", std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -47,7 +47,7 @@ class RoundTest : public GameTest {
 
   // Milliseconds on the fake clock from the start of game() to the end of
   // the wait of frame n, when that frame's keys are read.
-  uint32_t framekeys(int n) const { return static_cast<uint32_t>(players * 49 * 3 + n * 7); }
+  uint32_t framekeys(int n) const { return openingms(players) + static_cast<uint32_t>(n * 7); }
 
   std::string record() const {
     std::ifstream in(path, std::ios::binary);
@@ -123,7 +123,7 @@ TEST_F(RoundTest, LoneSurvivorWhoNeverSteeredWinsNothingAfterTheExplosionsEnd) {
   EXPECT_EQ(playround(), 255);
   EXPECT_EQ(player[1].xstep, 0);
   // Death in frame 75, its explosions take 35 steps from that frame on.
-  EXPECT_EQ(console.delays, 2u * 49 + 75 + 34);
+  EXPECT_EQ(console.delays, openingwaits(2) + 75 + 34);
   EXPECT_EQ(explosions, 0);
 }
 
