@@ -1,57 +1,11 @@
 #!/usr/bin/env bash
 # The real binary with --headless, its input written as a person types it:
-# a key, a look at the screen, the next key.  stdin is a FIFO held open by
-# this script, so the game sees keys as they are written and end of input
-# only when the script closes it.
+# a key, a look at the screen, the next key.
 #
 # Usage: headless_match.sh path/to/quarv
 set -uo pipefail
 
-bin=$(realpath "$1")
-work=$(mktemp -d)
-pid=
-cleanup() {
-  exec 3>&- 2>/dev/null
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work" || exit 1
-
-fail() {
-  echo "FAIL: $*" >&2
-  echo "---- what the game printed:" >&2
-  cat -A out >&2
-  echo "---- stderr:" >&2
-  cat err >&2
-  exit 1
-}
-
-# Starts the game with the FIFO as stdin; at most 25 s, whatever happens.
-start() {
-  rm -f in out err
-  mkfifo in
-  : >out
-  timeout 25 "$bin" --headless <in >out 2>err &
-  pid=$!
-  exec 3<>in  # read-write: opening does not wait, and the game sees no end of input until we close it
-}
-
-press() { printf '%s' "$1" >&3; }
-
-# How many times the game has printed the text so far.
-shown() { grep -oF -- "$1" out | wc -l; }
-
-# Waits until the game has printed the text n times (default once), up to 20 s.
-waitfor() {
-  local text=$1 n=${2:-1}
-  for _ in $(seq 200); do
-    [ "$(shown "$text")" -ge "$n" ] && return 0
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ "$(shown "$text")" -ge "$n" ] || fail "no \"$text\" (wanted $n)"
-}
+. "$(dirname "$0")/headless.bash" "$1"
 
 # Plays one round in which player 1 runs into the left border and player 2
 # never steers.  Keys typed before the round has begun are thrown away, so
@@ -70,14 +24,6 @@ loneround() {
     done
   done
   fail "the round did not end"
-}
-
-# Waits for the game to end and sets status to its exit status.
-finish() {
-  wait "$pid"
-  status=$?
-  pid=
-  exec 3>&-
 }
 
 PROMPT='Do you want to play again or change options (Y/n/c)? '
