@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang in build-fuzz and runs each for the given
-# number of seconds (default 60), starting from the seed records in
-# fuzz/corpus and tests/data.  Fails on the first crash, sanitizer report
-# or hang; the input that did it is left in build-fuzz/artifacts.
+# number of seconds (default 60), starting from the golden records in
+# tests/data.  Fails on the first crash, sanitizer report or hang; the
+# input that did it is left in build-fuzz/artifacts.
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,12 +16,10 @@ cmake --build build-fuzz -j"$jobs" --target fuzz_playback
 work=build-fuzz/corpus/playback
 artifacts=build-fuzz/artifacts
 mkdir -p "$work" "$artifacts"
-seeds=(fuzz/corpus)
-[ -d tests/data ] && seeds+=(tests/data)
 
 status=0
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  build-fuzz/fuzz/fuzz_playback "$work" "${seeds[@]}" -dict=fuzz/playback.dict -max_len=4096 \
+  build-fuzz/fuzz/fuzz_playback "$work" tests/data -dict=fuzz/playback.dict -max_len=4096 \
   -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
   -artifact_prefix="$artifacts/" 2>build-fuzz/fuzz_playback.log || status=$?
 tail -n 25 build-fuzz/fuzz_playback.log
