@@ -19,5 +19,7 @@ cmake -S . -B build -DQUARV_TESTS=ON -DQUARV_BENCH=ON >/dev/null
 cmake --build build -j"$(njobs)"
 ctest --test-dir build --output-on-failure -j"$(njobs)"
 if [ -f fuzz/CMakeLists.txt ]; then
+  echo "Fuzzing the record reader for 60 s: playback is fed record files made up from"
+  echo "those in tests/data, and the run stops at the first crash, sanitizer report or hang."
   scripts/fuzz.sh 60
 fi
