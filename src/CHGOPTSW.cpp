@@ -49,9 +49,9 @@ void listrecords() {
   for (const std::string& name : names) {
     if (shown == perscreen) {
       platform::print("Press any key to continue . . .");
-      // The pager takes a key whole, as the command interpreter's did: the
-      // scan code of a key without a character goes with its 0 instead of
-      // paging on or turning up as a letter of the name typed next.
+      // The pager takes a key whole: the scan code of a key without a
+      // character goes with its 0 instead of paging on or turning up as a
+      // letter of the name typed next.
       if (platform::readkey() == 0) platform::readkey();
       platform::print("\n");
       shown = 0;
@@ -100,7 +100,7 @@ void chooserecording() {
       recordname[8] = '\0';
       if (std::strchr(recordname, '.')) {
         platform::print("\nDo not enter an extension for the filename.");
-        platform::readkey();  // one code: a second one is the answer to the question
+        platform::readkey();  // one code: a scan code after it answers the question again
         ok = 0;
       } else {
         std::strcat(recordname, ".QRV");
