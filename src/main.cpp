@@ -12,16 +12,21 @@
 #include <string>
 #include <vector>
 
+#include <strings.h>
 #include <unistd.h>
 
 #include "PLAYDEMO.h"
 #include "QUARV2SW.h"
 #include "addon.h"
+#include "frames.h"
+#include "gifexport.h"
 #include "headless.h"
 #include "platform.h"
 #include "picture.h"
+#include "progress.h"
 #ifdef QUARV_WINDOW
 #include "sdlbackend.h"
+#include "viewer.h"
 #endif
 
 namespace {
@@ -38,13 +43,24 @@ const char USAGE[] =
     "                        console (menu, questions, results); the arena is\n"
     "                        not drawn there\n"
     "  --fullscreen          start in full screen (Alt+Enter or F11 switches)\n"
-    "  --scale N             window size N x 640 x 480 (default: the largest that fits)\n"
+    "  --scale N             window size N x 640 x 480 (default: the largest that fits);\n"
+    "                        with --gif, each pixel as N x N (default 1)\n"
+    "  --view NAME           play NAME.qrv in the window with controls: Space pause,\n"
+    "                        Right one frame on, Up and Down faster and slower,\n"
+    "                        Home the start, 1-9 to 10%-90%, End the last frame,\n"
+    "                        Escape the end\n"
     "  --render NAME         replay NAME.qrv without window, delay or keyboard and\n"
     "                        write its final picture to the file of --output\n"
-    "  --output FILE.png     the picture file of --render\n"
+    "  --frame N             with --render, the picture after frame N instead (the\n"
+    "                        frame whose events carry 256 + N; 0 is the start)\n"
+    "  --gif NAME            write the replay of NAME.qrv as an animated GIF to the\n"
+    "                        file of --output\n"
+    "  --every K             with --gif, one picture every K frames (default: the\n"
+    "                        fewest frames that last 20 ms)\n"
+    "  --output FILE         the picture file of --render (PNG) or --gif (GIF)\n"
     "  --timedemo NAME       replay NAME.qrv as fast as possible and print the rate\n"
-    "  --max-frames N        stop --render or --timedemo after N frames, as a key\n"
-    "                        would (default 1000000)\n"
+    "  --max-frames N        stop --render, --gif, --timedemo or --view after N\n"
+    "                        frames, as a key would (default 1000000)\n"
     "  --seed N              start every round's random numbers from N (0 to\n"
     "                        4294967295) instead of the clock: the same keys\n"
     "                        then play the same match\n"
@@ -63,6 +79,11 @@ struct Options {
   const char* render = nullptr;
   const char* output = nullptr;
   const char* timedemo = nullptr;
+  const char* gif = nullptr;
+  const char* view = nullptr;
+  bool framed = false;
+  uint32_t frame = 0;    // --frame
+  uint32_t every = 0;    // --every; 0: as short as still shows
   unsigned long maxframes = 1000000;
   bool seeded = false;
   uint32_t seed = 0;
@@ -92,6 +113,14 @@ bool parse(int argc, char** argv, Options& options, bool& help, bool& version) {
       return argv[++i];
     };
     unsigned long n = 0;
+    // The option's value as a whole number low..high, into n.
+    auto whole = [&](unsigned long low, unsigned long high) {
+      const char* v = value(arg);
+      if (!v) return false;
+      if (number(v, low, high, n)) return true;
+      std::fprintf(stderr, "quarv: %s takes a whole number from %lu to %lu, not '%s'\n", arg, low, high, v);
+      return false;
+    };
     if (std::strncmp(arg, "--", 2) != 0 && std::strcmp(arg, "-h") != 0) {
       options.args.push_back(argv[i]);
     } else if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
@@ -103,12 +132,7 @@ bool parse(int argc, char** argv, Options& options, bool& help, bool& version) {
     } else if (!std::strcmp(arg, "--fullscreen")) {
       options.fullscreen = true;
     } else if (!std::strcmp(arg, "--scale")) {
-      const char* v = value(arg);
-      if (!v) return false;
-      if (!number(v, 1, 16, n)) {
-        std::fprintf(stderr, "quarv: --scale takes a whole number from 1 to 16, not '%s'\n", v);
-        return false;
-      }
+      if (!whole(1, 16)) return false;
       options.scale = static_cast<int>(n);
     } else if (!std::strcmp(arg, "--render")) {
       if (!(options.render = value(arg))) return false;
@@ -116,21 +140,22 @@ bool parse(int argc, char** argv, Options& options, bool& help, bool& version) {
       if (!(options.output = value(arg))) return false;
     } else if (!std::strcmp(arg, "--timedemo")) {
       if (!(options.timedemo = value(arg))) return false;
+    } else if (!std::strcmp(arg, "--gif")) {
+      if (!(options.gif = value(arg))) return false;
+    } else if (!std::strcmp(arg, "--view")) {
+      if (!(options.view = value(arg))) return false;
+    } else if (!std::strcmp(arg, "--frame")) {
+      if (!whole(0, 4000000000UL)) return false;
+      options.framed = true;
+      options.frame = static_cast<uint32_t>(n);
+    } else if (!std::strcmp(arg, "--every")) {
+      if (!whole(1, 10000)) return false;
+      options.every = static_cast<uint32_t>(n);
     } else if (!std::strcmp(arg, "--max-frames")) {
-      const char* v = value(arg);
-      if (!v) return false;
-      if (!number(v, 1, 4000000000UL, n)) {
-        std::fprintf(stderr, "quarv: --max-frames takes a whole number from 1 to 4000000000, not '%s'\n", v);
-        return false;
-      }
+      if (!whole(1, 4000000000UL)) return false;
       options.maxframes = n;
     } else if (!std::strcmp(arg, "--seed")) {
-      const char* v = value(arg);
-      if (!v) return false;
-      if (!number(v, 0, UINT32_MAX, n)) {
-        std::fprintf(stderr, "quarv: --seed takes a whole number from 0 to 4294967295, not '%s'\n", v);
-        return false;
-      }
+      if (!whole(0, UINT32_MAX)) return false;
       options.seeded = true;
       options.seed = static_cast<uint32_t>(n);
     } else {
@@ -138,16 +163,41 @@ bool parse(int argc, char** argv, Options& options, bool& help, bool& version) {
       return false;
     }
   }
-  if (options.render && options.timedemo) {
-    std::fprintf(stderr, "quarv: --render and --timedemo do not go together\n");
-    return false;
+  const char* tools[][2] = {{"--render", options.render},
+                            {"--timedemo", options.timedemo},
+                            {"--gif", options.gif},
+                            {"--view", options.view}};
+  const char* tool = nullptr;
+  for (auto& [name, record] : tools) {
+    if (!record) continue;
+    if (tool) {
+      std::fprintf(stderr, "quarv: %s and %s do not go together\n", tool, name);
+      return false;
+    }
+    tool = name;
   }
   if (options.render && !options.output) {
     std::fprintf(stderr, "quarv: --render needs --output FILE.png\n");
     return false;
   }
-  if (options.output && !options.render) {
-    std::fprintf(stderr, "quarv: --output goes with --render\n");
+  if (options.gif && !options.output) {
+    std::fprintf(stderr, "quarv: --gif needs --output FILE.gif\n");
+    return false;
+  }
+  if (options.output && !options.render && !options.gif) {
+    std::fprintf(stderr, "quarv: --output goes with --render or --gif\n");
+    return false;
+  }
+  if (options.framed && !options.render) {
+    std::fprintf(stderr, "quarv: --frame goes with --render\n");
+    return false;
+  }
+  if (options.every && !options.gif) {
+    std::fprintf(stderr, "quarv: --every goes with --gif\n");
+    return false;
+  }
+  if (options.view && options.headless) {
+    std::fprintf(stderr, "quarv: --view plays in the window, not with --headless\n");
     return false;
   }
   return true;
@@ -174,24 +224,85 @@ class ConsoleNote : public platform::Addon {
   std::string said;
 };
 
-// Replays a record for a tool, the settings at their defaults, as a record
-// named on the command line is played; false when it could not be opened.
-// Why not goes to stderr, so that stdout holds only the tool's result.
-bool replayfortool(char* program, const char* name, unsigned long maxframes) {
-  std::string fname = name;
+// The clock the record tools replay by, so that an explosion whose record
+// asks for a random shape draws the same shape in every tool and the viewer.
+constexpr uint32_t REPLAYCLOCK = 1;
+
+// A record's name as the tools take it: NAME, or the file NAME.qrv itself
+// (as a file manager hands it over), in any case.
+std::string recordname(const char* name) {
+  std::string base = name;
+  if (base.size() > 4 && strcasecmp(base.c_str() + base.size() - 4, ".qrv") == 0) base.resize(base.size() - 4);
+  return base;
+}
+
+// Plays a record back as a record named on the command line is played, the
+// settings at their defaults; stopped after maxframes frames (0: never).
+// False when it could not be opened.
+bool replay(char* program, const char* name, unsigned long maxframes) {
+  std::string fname = recordname(name);
   char* argv[] = {program, fname.data(), nullptr};
-  ConsoleNote note;
   playbackframelimit = static_cast<uint32_t>(maxframes);
   playbackopened = 0;
   checkparams(2, argv);
   playbackframelimit = 0;
-  if (playbackopened) return true;
+  return playbackopened;
+}
+
+// Replays a record for a tool; false when it could not be opened, and why
+// not goes to stderr, so that stdout holds only the tool's result.
+bool replayfortool(char* program, const char* name, unsigned long maxframes) {
+  ConsoleNote note;
+  if (replay(program, name, maxframes)) return true;
   note.tostderr();
   return false;
 }
 
+int rendertool(const Options& options, char* program) {
+  viewer::FrameGrab grab(options.frame);
+  if (options.framed) platform::addaddon(&grab);
+  bool opened = replayfortool(program, options.render, options.maxframes);
+  platform::removeaddon(&grab);
+  if (!opened) return 1;
+  std::string error;
+  const uint8_t* pixels = grab.grabbed() ? grab.picture().data() : platform::screenpixels();
+  if (!platform::writepng(options.output, pixels, platform::SCREENWIDTH, platform::SCREENHEIGHT, error)) {
+    std::fprintf(stderr, "quarv: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+// The replay written as a GIF: counted first, for the timing of the last
+// pictures and for the progress bar, then replayed into the file.
+int giftool(const Options& options, char* program) {
+  if (!replayfortool(program, options.gif, options.maxframes)) return 1;
+  const uint32_t frames = playbackframes;
+  std::string error;
+  viewer::GifWriter writer;
+  if (!writer.open(options.output, platform::SCREENWIDTH, platform::SCREENHEIGHT, options.scale ? options.scale : 1,
+                   error)) {
+    std::fprintf(stderr, "quarv: %s\n", error.c_str());
+    return 1;
+  }
+  viewer::GifExport exporter(writer, frames, static_cast<uint16_t>(delaytime), options.every);
+  progress::Bar bar(frames, "frames");
+  exporter.progress = [&bar](uint32_t n) { bar.update(n); };
+  platform::addaddon(&exporter);
+  bool opened = replayfortool(program, options.gif, options.maxframes);
+  platform::removeaddon(&exporter);
+  bar.finish();
+  if (!opened) return 1;
+  if (exporter.failed() || !writer.close(error)) {
+    std::fprintf(stderr, "quarv: %s\n", exporter.failed() ? exporter.reason().c_str() : error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 int runtool(const Options& options, char* program) {
   platform::ScriptedBackend backend;  // no keys, a clock that does not wait
+  backend.fixedseconds = REPLAYCLOCK;
   platform::setbackend(&backend);
 
   if (options.timedemo) {
@@ -202,15 +313,41 @@ int runtool(const Options& options, char* program) {
                 seconds > 0 ? playbackframes / seconds : 0.0);
     return 0;
   }
-  if (!replayfortool(program, options.render, options.maxframes)) return 1;
+  if (options.gif) return giftool(options, program);
+  return rendertool(options, program);
+}
+
+#ifdef QUARV_WINDOW
+// The record in the window with the viewer's controls; its frames are
+// counted first by a replay without a window.
+int viewtool(const Options& options, char* program) {
+  platform::ScriptedBackend counter;
+  counter.fixedseconds = REPLAYCLOCK;
+  platform::setbackend(&counter);
+  if (!replayfortool(program, options.view, options.maxframes)) return 1;
+  const uint32_t frames = playbackframes;
   std::string error;
-  if (!platform::writepng(options.output, platform::screenpixels(), platform::SCREENWIDTH,
-                          platform::SCREENHEIGHT, error)) {
-    std::fprintf(stderr, "quarv: %s\n", error.c_str());
+  platform::SdlOptions sdl;
+  sdl.fullscreen = options.fullscreen;
+  sdl.scale = options.scale;
+  std::unique_ptr<platform::Backend> window = platform::makesdlbackend(sdl, error);
+  if (!window) {
+    std::fprintf(stderr, "quarv: no window could be opened (%s)\n", error.c_str());
     return 1;
   }
-  return 0;
+  platform::setbackend(window.get());
+
+  viewer::ViewerSettings settings;
+  std::string name = recordname(options.view);
+  if (size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
+  settings.name = name;
+  settings.frames = frames;
+  settings.clock = REPLAYCLOCK;
+  settings.title = [](const std::string& title) { platform::setwindowtitle(title); };
+  viewer::Viewer shown(*window, settings);
+  return shown.run([&] { return replay(program, options.view, 0); });
 }
+#endif
 
 // Every round's start seeded with one number instead of the clock.
 class FixedSeed : public platform::Addon {
@@ -244,7 +381,15 @@ int main(int argc, char** argv) {
     fixedseed = std::make_unique<FixedSeed>(options.seed);
     platform::addaddon(fixedseed.get());
   }
-  if (options.render || options.timedemo) return runtool(options, argv[0]);
+  if (options.render || options.timedemo || options.gif) return runtool(options, argv[0]);
+  if (options.view) {
+#ifdef QUARV_WINDOW
+    return viewtool(options, argv[0]);
+#else
+    std::fprintf(stderr, "quarv: --view needs the window, and this quarv was built without it\n");
+    return 1;
+#endif
+  }
 
   std::unique_ptr<platform::Backend> backend;
 #ifdef QUARV_WINDOW

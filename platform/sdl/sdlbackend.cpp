@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,8 @@ constexpr milliseconds POLLPRESENT(16);
 // While the game waits with no display connection to wait on, the
 // window's events are taken this often.
 constexpr milliseconds POLLSTEP(5);
+
+SDL_Window* openwindow = nullptr;  // for setwindowtitle()
 
 class SdlBackend final : public Backend {
  public:
@@ -103,6 +106,7 @@ class SdlBackend final : public Backend {
 };
 
 SdlBackend::~SdlBackend() {
+  if (window == openwindow) openwindow = nullptr;
   if (canvas) SDL_FreeSurface(canvas);
   if (window) SDL_DestroyWindow(window);
   if (framelog) std::fclose(framelog);
@@ -176,6 +180,7 @@ bool SdlBackend::open(const SdlOptions& options, std::string& error) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
+  openwindow = window;
   SDL_SetWindowMinimumSize(window, ARENAWIDTH / 2, ARENAHEIGHT / 2);
   SDL_ShowCursor(SDL_DISABLE);  // the game has no use for the mouse: no pointer over its picture
   if (!SDL_GetWindowSurface(window)) {
@@ -480,6 +485,17 @@ std::unique_ptr<Backend> makesdlbackend(const SdlOptions& options, std::string& 
   auto backend = std::make_unique<sdl::SdlBackend>();
   if (!backend->open(options, error)) return nullptr;
   return backend;
+}
+
+void setwindowtitle(const std::string& title) {
+  if (!sdl::openwindow) return;
+  // On X11 the title goes through the C library's character type: in the
+  // "C" locale that the game runs in, anything beyond ASCII would reach the
+  // desktop garbled, or not at all.
+  std::string before = std::setlocale(LC_CTYPE, nullptr);
+  bool utf8 = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+  SDL_SetWindowTitle(sdl::openwindow, title.c_str());
+  if (utf8) std::setlocale(LC_CTYPE, before.c_str());
 }
 
 }  // namespace platform

@@ -40,4 +40,7 @@ struct SdlOptions {
 // display, no window can be opened or no console font can be loaded.
 std::unique_ptr<Backend> makesdlbackend(const SdlOptions& options, std::string& error);
 
+// Sets the open window's title (UTF-8); nothing when no window is open.
+void setwindowtitle(const std::string& title);
+
 }  // namespace platform
