@@ -1,6 +1,7 @@
 #include "gifwriter.h"
 
 #include <gif_lib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -65,6 +66,13 @@ bool GifWriter::fail(std::string& error, const std::string& what) {
   return false;
 }
 
+// A file that is not whole goes; only a plain file, though: the output may
+// be a device (/dev/full, /dev/stdout) that is not ours to remove.
+void GifWriter::unlink() {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
+}
+
 void GifWriter::discard() {
   if (gif) {
     int code;
@@ -74,7 +82,7 @@ void GifWriter::discard() {
   if (file) {
     std::fclose(file);
     file = nullptr;
-    std::remove(path.c_str());
+    unlink();
   }
 }
 
@@ -99,7 +107,7 @@ bool GifWriter::open(const char* name, int w, int h, int s, std::string& error) 
   if (!gif) {
     std::fclose(file);
     file = nullptr;
-    std::remove(name);
+    unlink();
     const char* reason = GifErrorString(code);
     error = path + ": " + (reason ? reason : "giflib failed");
     return false;
@@ -201,7 +209,7 @@ bool GifWriter::close(std::string& error) {
   }
   file = nullptr;
   if (bad) {
-    std::remove(path.c_str());
+    unlink();
     error = path + ": cannot write: " + std::strerror(saved ? saved : EIO);
     return false;
   }

@@ -51,6 +51,7 @@ class GifWriter {
 
   bool fail(std::string& error, const std::string& what);
   void discard();
+  void unlink();
 };
 
 }  // namespace viewer
