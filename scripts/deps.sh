@@ -22,8 +22,12 @@ need_packages() {
 }
 
 # What building the game needs.
-BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev libgif-dev console-setup-linux)
+BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev console-setup-linux)
+# The GIF export.
+BUILD_PACKAGES+=(libgif-dev)
 # What the tests, the benchmarks, the fuzzer and the window tests need besides.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick evilwm python3)
+# The installed desktop entries and record type, checked as a desktop reads them.
+TEST_PACKAGES+=(desktop-file-utils shared-mime-info libglib2.0-bin)
 
 njobs() { nproc 2>/dev/null || echo 2; }
