@@ -14,7 +14,6 @@ void ReplayWatch::graphics(bool opening) {
   if (opening) {
     open = true;
     waits = 0;
-    opened();
   } else if (open) {
     closing();
     open = false;

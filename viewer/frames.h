@@ -31,20 +31,21 @@ class ReplayWatch : public platform::Addon {
 
   // The picture of frame n is complete; called once for every n from 0 up,
   // as long as the replay runs (the pause after the last frame reports the
-  // last frame).  A replay stopped after some frame reports the frames up
-  // to the one before it; closing() then comes with the explosions run out.
+  // last frame).  A replay stopped after frame n, by a key or by the frame
+  // limit, reports frames 0 to n - 1 only.
   virtual void frame(uint32_t /*n*/, uint16_t /*ms*/) {}
-  // The replay's screen is about to go away, with its final picture on it:
-  // the last frame's, or, after a stop, with the explosions run out.
+  // The replay's screen has closed; the screen's memory still holds the
+  // final picture: the last frame's, or, after a stop, with the explosions
+  // run out.
   virtual void closing() {}
-  virtual void opened() {}
 
  private:
   bool open = false;
   uint32_t waits = 0;
 };
 
-// Stops a replay after its frame n, as a key would.
+// Stops the replay as a key would: the frame under way runs to its end,
+// the next one does not begin.
 void stopreplay();
 
 // The picture after frame `wanted`, or the final picture of a replay that

@@ -110,7 +110,7 @@ void Viewer::key(int16_t code, bool scan) {
   if (scan) {
     switch (code) {
       case SCANRIGHT:
-        if (paused) step = true;
+        step = true;  // looked at only while paused
         break;
       case SCANUP:
         if (speed < FASTEST) ++speed;

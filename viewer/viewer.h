@@ -24,6 +24,7 @@
 // says what next; Space plays the round again from the start.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
