@@ -46,7 +46,7 @@ run "$quarv" --gif two --output two.gif
 delays=$(identify -format '%T\n' two.gif | awk '{ s += $1 } END { print s }')
 [ "$delays" = 70 ] || fail "the delays add up to $delays hundredths, not 70 (100 frames of 7 ms)"
 [ "$(identify -format '%T\n' two.gif | tail -n 1)" = 0 ] || fail "the last picture has a delay"
-identify -format '%D\n' two.gif | grep -qv '^None$' && fail "a picture is disposed of"
+[ "$(identify -format '%D\n' two.gif | sort -u)" = None ] || fail "a picture is disposed of"
 lastpicture two.gif last.png
 same last.png final.png
 

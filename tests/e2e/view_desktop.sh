@@ -25,7 +25,7 @@ entry() { sed -n "s/^$2=//p" "$apps/$1"; }
 [ "$(entry quarv-view.desktop Exec)" = "quarv --view %f" ] || fail "the viewer runs '$(entry quarv-view.desktop Exec)'"
 [ "$(entry quarv-view.desktop MimeType)" = "application/x-quarv-record;" ] || fail "the viewer does not take records"
 [ "$(entry quarv-view.desktop NoDisplay)" = true ] || fail "the viewer is listed in the menus"
-entry quarv.desktop Exec | grep -q '%' && fail "the game's entry wants a file: $(entry quarv.desktop Exec)"
+[[ "$(entry quarv.desktop Exec)" == *%* ]] && fail "the game's entry wants a file: $(entry quarv.desktop Exec)"
 [ -z "$(entry quarv.desktop NoDisplay)" ] || fail "the game is not in the menus"
 
 # The desktop as a file manager sees it, with nothing of this machine's user.
@@ -38,8 +38,9 @@ for f in GAME1.QRV game2.qrv; do
   type=$(gio info -a standard::content-type "$f" | sed -n 's/.*standard::content-type: //p')
   [ "$type" = application/x-quarv-record ] || fail "$f is $type"
 done
-gio mime application/x-quarv-record | grep -q 'Default application for .*: quarv-view.desktop' ||
-  fail "records do not open in the viewer: $(gio mime application/x-quarv-record)"
+handlers=$(gio mime application/x-quarv-record)
+grep -q 'Default application for .*: quarv-view.desktop' <<<"$handlers" ||
+  fail "records do not open in the viewer: $handlers"
 
 # The manual tells of both.
 for option in --view --gif --every --frame; do

@@ -43,7 +43,7 @@ waitframe() {
 waittitle() {
   local i
   for i in $(seq 50); do
-    title | grep -Eq "$1" && return 0
+    grep -Eq "$1" <<<"$(title)" && return 0
     sleep 0.1
   done
   fail "the title says '$(title)', not /$1/"
@@ -68,7 +68,7 @@ keys space
 sleep 0.3
 paused=$(shownframe)
 [ -n "$paused" ] && [ "$paused" -lt "$FRAMES" ] || fail "not paused in the round: '$(title)'"
-title | grep -qx "quarv – round – frame $paused/$FRAMES – 1/8×" || fail "the title says '$(title)'"
+[ "$(title)" = "quarv – round – frame $paused/$FRAMES – 1/8×" ] || fail "the title says '$(title)'"
 windowshot still1.png
 sleep 1
 windowshot still2.png
@@ -104,7 +104,7 @@ waitexit 5
 
 # Closing the window ends it too; and the record may be named by its file.
 startviewer "$WORKDIR/ROUND.QRV" --scale 1
-title | grep -q "^quarv – ROUND – frame [0-9]*/$FRAMES – 1×$" || fail "the title says '$(title)'"
+grep -q "^quarv – ROUND – frame [0-9]*/$FRAMES – 1×$" <<<"$(title)" || fail "the title says '$(title)'"
 look close "$WINDOW"
 waitexit 5
 [ "$GAMESTATUS" -eq 0 ] || fail "exit status $GAMESTATUS after closing the window, not 0"
