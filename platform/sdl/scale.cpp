@@ -53,6 +53,10 @@ void Scaler::setup(int sourcewidth, int sourceheight, Area area) {
   out = area;
   columns.build(width, out.w);
   rows.build(height, out.h);
+  whole = 0;
+  if (width > 0 && height > 0 && out.w % width == 0 && out.h % height == 0 && out.w / width == out.h / height) {
+    whole = out.w / width;
+  }
 }
 
 namespace {
@@ -91,7 +95,47 @@ Area Scaler::cover(int x0, int y0, int x1, int y1) const {
   return a;
 }
 
+// A whole multiple: each source pixel looked up once and written `k` times
+// across, each source row drawn once and copied to the block's other rows.
+void Scaler::drawwhole(const uint8_t* source, const uint32_t* palette, uint8_t* window, int pitch, int x0,
+                       int y0, int x1, int y1) const {
+  const int k = whole;
+  const int sx0 = (x0 - out.x) / k, sx1 = (x1 - 1 - out.x) / k + 1;
+  const size_t bytes = static_cast<size_t>(x1 - x0) * 4;
+  const uint32_t* drawn = nullptr;  // the row already drawn of the current source row
+  int drawnsource = -1;
+  for (int y = y0; y < y1; ++y) {
+    const int sy = (y - out.y) / k;
+    auto* row = reinterpret_cast<uint32_t*>(window + static_cast<size_t>(y) * pitch);
+    if (sy == drawnsource) {
+      std::memcpy(row + x0, drawn + x0, bytes);
+      continue;
+    }
+    const uint8_t* from = source + static_cast<size_t>(sy) * width;
+    for (int sx = sx0; sx < sx1; ++sx) {
+      const uint32_t c = palette[from[sx] & 15];
+      const int block = out.x + sx * k;  // the first and last blocks may be cut by the part's edges
+      const int a = std::max(block, x0), b = std::min(block + k, x1);
+      for (int x = a; x < b; ++x) row[x] = c;
+    }
+    drawn = row;
+    drawnsource = sy;
+  }
+}
+
 void Scaler::draw(const uint8_t* source, const uint32_t* palette, uint8_t* window, int pitch, Area part) const {
+  int x0 = std::max(part.x, out.x), x1 = std::min(part.x + part.w, out.x + out.w);
+  int y0 = std::max(part.y, out.y), y1 = std::min(part.y + part.h, out.y + out.h);
+  if (x1 <= x0 || y1 <= y0) return;
+  if (whole) {
+    drawwhole(source, palette, window, pitch, x0, y0, x1, y1);
+  } else {
+    drawmapped(source, palette, window, pitch, part);
+  }
+}
+
+void Scaler::drawmapped(const uint8_t* source, const uint32_t* palette, uint8_t* window, int pitch,
+                        Area part) const {
   int x0 = std::max(part.x, out.x), x1 = std::min(part.x + part.w, out.x + out.w);
   int y0 = std::max(part.y, out.y), y1 = std::min(part.y + part.h, out.y + out.h);
   if (x1 <= x0 || y1 <= y0) return;
@@ -132,6 +176,33 @@ void Scaler::draw(const uint8_t* source, const uint32_t* palette, uint8_t* windo
   }
 }
 
+namespace {
+
+// Where two rows that differ first and last differ, eight bytes at a time.
+int firstdifference(const uint8_t* a, const uint8_t* b, int n) {
+  int i = 0;
+  for (uint64_t u, v; i + 8 <= n; i += 8) {
+    std::memcpy(&u, a + i, 8);
+    std::memcpy(&v, b + i, 8);
+    if (u != v) break;
+  }
+  while (a[i] == b[i]) ++i;
+  return i;
+}
+
+int lastdifference(const uint8_t* a, const uint8_t* b, int n) {
+  int i = n;
+  for (uint64_t u, v; i >= 8; i -= 8) {
+    std::memcpy(&u, a + i - 8, 8);
+    std::memcpy(&v, b + i - 8, 8);
+    if (u != v) break;
+  }
+  do --i; while (a[i] == b[i]);
+  return i;
+}
+
+}  // namespace
+
 std::vector<Area> takechanges(const uint8_t* now, uint8_t* shown, int width, int height, int band) {
   std::vector<Area> changes;
   for (int top = 0; top < height; top += band) {
@@ -141,9 +212,7 @@ std::vector<Area> takechanges(const uint8_t* now, uint8_t* shown, int width, int
       const uint8_t* a = now + static_cast<size_t>(y) * width;
       uint8_t* b = shown + static_cast<size_t>(y) * width;
       if (std::memcmp(a, b, static_cast<size_t>(width)) == 0) continue;
-      int first = 0, last = width - 1;
-      while (a[first] == b[first]) ++first;
-      while (a[last] == b[last]) --last;
+      const int first = firstdifference(a, b, width), last = lastdifference(a, b, width);
       left = std::min(left, first);
       right = std::max(right, last);
       std::memcpy(b, a, static_cast<size_t>(width));

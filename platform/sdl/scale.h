@@ -41,13 +41,21 @@ class Scaler {
 
   // Draws the window pixels of `part` (window coordinates, inside the area)
   // from the source indices, through `palette` (32-bit pixel values with
-  // 8-bit channels in any order), into a 32-bit window picture.
+  // 8-bit channels in any order), into a 32-bit window picture.  At a whole
+  // multiple of the source's size it takes a quicker way to the same pixels.
   void draw(const uint8_t* source, const uint32_t* palette, uint8_t* window, int pitch, Area part) const;
+  // The same through the axis maps, the way for any size.
+  void drawmapped(const uint8_t* source, const uint32_t* palette, uint8_t* window, int pitch, Area part) const;
+  // The whole multiple that the area is of the source, or 0.
+  int wholefactor() const { return whole; }
 
  private:
   int width = 0, height = 0;
   Area out;
   AxisMap columns, rows;
+  int whole = 0;
+  void drawwhole(const uint8_t* source, const uint32_t* palette, uint8_t* window, int pitch, int x0, int y0,
+                 int x1, int y1) const;
 };
 
 // Brings `shown` (what the window shows of a width x height picture) up to

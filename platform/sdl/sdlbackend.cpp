@@ -47,6 +47,11 @@ constexpr milliseconds POLLSTEP(5);
 
 SDL_Window* openwindow = nullptr;  // for setwindowtitle()
 
+// Microseconds of the calendar clock, for the frame log.
+long long wallclock() {
+  return duration_cast<microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 class SdlBackend final : public Backend {
  public:
   ~SdlBackend() override;
@@ -102,7 +107,7 @@ class SdlBackend final : public Backend {
   void sleepuntil(Clock::time_point wake) const;
   void togglefullscreen();
   void snapshot();
-  void logtime(char tag, long long extra = -1);
+  void logtime(char tag);
 };
 
 SdlBackend::~SdlBackend() {
@@ -277,6 +282,7 @@ void SdlBackend::present(bool force) {
   } else if (!findchanges(pixels, width, height)) {
     return;
   }
+  const auto found = Clock::now();
 
   if (full) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));  // the bars
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
@@ -293,6 +299,7 @@ void SdlBackend::present(bool force) {
   if (target == canvas) {
     for (SDL_Rect r : changed) SDL_BlitSurface(canvas, &r, surface, &r);
   }
+  const auto drawn = Clock::now();
   if (full) {
     SDL_UpdateWindowSurface(window);
   } else {
@@ -305,7 +312,11 @@ void SdlBackend::present(bool force) {
   shownheight = surface->h;
   mustpresent = false;
   lastpresent = Clock::now();
-  logtime('p', duration_cast<microseconds>(lastpresent - now).count());
+  if (framelog) {
+    auto us = [](Clock::duration d) { return static_cast<long long>(duration_cast<microseconds>(d).count()); };
+    std::fprintf(framelog, "p %lld %lld %lld %lld %lld\n", wallclock(), us(lastpresent - now), us(found - now),
+                 us(drawn - found), us(lastpresent - drawn));
+  }
 }
 
 bool SdlBackend::showgraphics() {
@@ -462,17 +473,13 @@ void SdlBackend::delay(uint16_t ms) {
   logtime('d');
   present(false);
   waituntil(start + milliseconds(ms), false);
+  logtime('w');
 }
 
-void SdlBackend::logtime(char tag, long long extra) {
+void SdlBackend::logtime(char tag) {
   if (!framelog) return;
-  long long us = duration_cast<microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-  if (extra >= 0) {
-    std::fprintf(framelog, "%c %lld %lld\n", tag, us, extra);
-  } else {
-    std::fprintf(framelog, "%c %lld\n", tag, us);
-  }
-  if (tag != 'd' && tag != 'p') std::fflush(framelog);
+  std::fprintf(framelog, "%c %lld\n", tag, wallclock());
+  if (tag != 'd' && tag != 'w') std::fflush(framelog);
 }
 
 }  // namespace

@@ -18,10 +18,12 @@
 // program at once with status 0 (std::exit, so an open record file is
 // flushed and closed).
 //
-// With the environment variable QUARV_FRAMELOG set to a file name, every
-// delay(), every picture shown and every start of a wait for a key is
-// appended to that file with its time in microseconds, for measuring the
-// frame period.
+// With the environment variable QUARV_FRAMELOG set to a file name, the
+// window appends a line to that file, with its time in microseconds, at the
+// start ("d") and the end ("w") of every delay(), at the start of every wait
+// for a key ("k"), and for every picture shown ("p", then the microseconds
+// it took in all, finding the changes, drawing them, and handing them to
+// the display), for measuring the frame period and the present.
 #pragma once
 
 #include <memory>

@@ -147,6 +147,63 @@ TEST(Scaler, DrawsSharpBlocksAndMixesOnlyWhereAPixelIsSplit) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(part[i], i == 2 || i == 3 ? 0xFFFFFFu : 0x123456u) << i;
 }
 
+// At a whole multiple the quick way draws exactly what the axis maps give,
+// for the whole area and for parts cut anywhere, also across a block, and
+// nothing outside the part.
+TEST(Scaler, AWholeMultipleDrawsWhatTheMapsGive) {
+  std::mt19937 random(11);
+  uint32_t palette[16];
+  for (uint32_t& c : palette) c = static_cast<uint32_t>(random());
+  struct Case {
+    int width, height;
+    Area area;
+    int factor;
+  };
+  const Case cases[] = {
+      {640, 480, {0, 0, 640, 480}, 1},      {640, 480, {0, 0, 1280, 960}, 2},
+      {640, 480, {320, 60, 1280, 960}, 2},  {640, 480, {0, 0, 1920, 1440}, 3},
+      {37, 23, {5, 3, 148, 92}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.area.w << "x" << c.area.h << " at " << c.area.x << "," << c.area.y);
+    std::vector<uint8_t> source(static_cast<size_t>(c.width) * c.height);
+    for (uint8_t& p : source) p = static_cast<uint8_t>(random() % 16);
+    Scaler s;
+    s.setup(c.width, c.height, c.area);
+    ASSERT_EQ(s.wholefactor(), c.factor);
+    const int w = c.area.x + c.area.w + 3, h = c.area.y + c.area.h + 2, pitch = w * 4;
+    std::vector<Area> parts = {{0, 0, w, h}, c.area};
+    for (int n = 0; n < 16; ++n) {
+      int x = static_cast<int>(random() % w), y = static_cast<int>(random() % h);
+      parts.push_back({x, y, 1 + static_cast<int>(random() % (w - x)), 1 + static_cast<int>(random() % (h - y))});
+    }
+    for (const Area& part : parts) {
+      std::vector<uint32_t> quick(static_cast<size_t>(w) * h, 0xDEADBEEF), mapped = quick;
+      s.draw(source.data(), palette, reinterpret_cast<uint8_t*>(quick.data()), pitch, part);
+      s.drawmapped(source.data(), palette, reinterpret_cast<uint8_t*>(mapped.data()), pitch, part);
+      ASSERT_EQ(quick, mapped) << "part " << part.x << "," << part.y << " " << part.w << "x" << part.h;
+    }
+  }
+}
+
+TEST(Scaler, TakesTheQuickWayOnlyAtAWholeMultiple) {
+  struct Case {
+    int width, height;
+    Area area;
+    int factor;
+  };
+  const Case cases[] = {
+      {640, 480, {0, 0, 1280, 960}, 2}, {640, 480, {240, 0, 1440, 1080}, 0},
+      {720, 400, {0, 0, 1440, 800}, 2}, {720, 400, {0, 0, 1280, 960}, 0},
+      {640, 480, {0, 0, 1280, 1440}, 0}, {640, 480, {0, 0, 320, 240}, 0},
+  };
+  for (const Case& c : cases) {
+    Scaler s;
+    s.setup(c.width, c.height, c.area);
+    EXPECT_EQ(s.wholefactor(), c.factor) << c.width << "x" << c.height << " in " << c.area.w << "x" << c.area.h;
+  }
+}
+
 TEST(Mix, WeighsEveryChannelAlike) {
   EXPECT_EQ(mix(0xFF102030, 0x00405060, 256), 0xFF102030u);
   EXPECT_EQ(mix(0xFF102030, 0x00405060, 0), 0x00405060u);
@@ -175,6 +232,34 @@ TEST(TakeChanges, FindsTheChangedBandsAndBringsTheShownPictureUpToDate) {
   c = takechanges(a.data(), b.data(), 4, 5, 2);
   ASSERT_EQ(c.size(), 1u);
   EXPECT_EQ(c[0], (Area{1, 4, 1, 1}));
+}
+
+// Against a plain search, with changes at every offset of a row, also at
+// its first and last bytes and across eight-byte words.
+TEST(TakeChanges, FindsTheSameSpansAsAPlainSearch) {
+  std::mt19937 random(5);
+  const int w = 77, h = 40, band = 8;
+  for (int n = 0; n < 300; ++n) {
+    std::vector<uint8_t> now(w * h), shown(w * h);
+    for (size_t i = 0; i < now.size(); ++i) now[i] = shown[i] = static_cast<uint8_t>(random() % 16);
+    const int changes = 1 + static_cast<int>(random() % 4);
+    for (int i = 0; i < changes; ++i) now[random() % now.size()] ^= static_cast<uint8_t>(1 + random() % 15);
+    std::vector<Area> want;
+    for (int top = 0; top < h; top += band) {
+      int left = w, right = -1;
+      for (int y = top; y < std::min(h, top + band); ++y) {
+        for (int x = 0; x < w; ++x) {
+          if (now[y * w + x] != shown[y * w + x]) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+          }
+        }
+      }
+      if (right >= 0) want.push_back({left, top, right + 1 - left, std::min(h, top + band) - top});
+    }
+    EXPECT_EQ(takechanges(now.data(), shown.data(), w, h, band), want);
+    EXPECT_EQ(shown, now);
+  }
 }
 
 }  // namespace
