@@ -5,9 +5,16 @@
 
 namespace platform::sdl {
 
-Area picturearea(int width, int height) {
+Area picturearea(int width, int height, bool whole) {
   Area a;
   if (width <= 0 || height <= 0) return a;
+  if (const int k = std::min(width / 640, height / 480); whole && k >= 1) {
+    a.w = 640 * k;
+    a.h = 480 * k;
+    a.x = (width - a.w) / 2;
+    a.y = (height - a.h) / 2;
+    return a;
+  }
   if (static_cast<long>(width) * 3 >= static_cast<long>(height) * 4) {
     a.h = height;
     a.w = static_cast<int>(static_cast<long>(height) * 4 / 3);
@@ -84,6 +91,11 @@ void span(const AxisMap& map, int low, int high, int& first, int& last) {
 
 Area Scaler::cover(int x0, int y0, int x1, int y1) const {
   Area a;
+  if (whole) {
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width), y1 = std::min(y1, height);
+    if (x1 <= x0 || y1 <= y0) return a;
+    return Area{out.x + x0 * whole, out.y + y0 * whole, (x1 - x0) * whole, (y1 - y0) * whole};
+  }
   int c0, c1, r0, r1;
   span(columns, x0, x1, c0, c1);
   span(rows, y0, y1, r0, r1);
@@ -95,12 +107,47 @@ Area Scaler::cover(int x0, int y0, int x1, int y1) const {
   return a;
 }
 
+namespace {
+
+// The blocks of source pixels [sx0, sx1) x [sy0, sy1), each K x K window
+// pixels, the block of (sx0, sy0) at `corner`: every source pixel looked up
+// once and stored straight into all the rows of its block.
+template <int K>
+void drawblocks(const uint8_t* source, int width, const uint32_t* palette, uint8_t* corner, int pitch, int sx0,
+                int sy0, int sx1, int sy1) {
+  for (int sy = sy0; sy < sy1; ++sy, corner += static_cast<size_t>(pitch) * K) {
+    const uint8_t* from = source + static_cast<size_t>(sy) * width;
+    uint32_t* rows[K];
+    for (int r = 0; r < K; ++r) rows[r] = reinterpret_cast<uint32_t*>(corner + static_cast<size_t>(r) * pitch);
+    for (int sx = sx0, x = 0; sx < sx1; ++sx, x += K) {
+      const uint32_t c = palette[from[sx] & 15];
+      for (int r = 0; r < K; ++r) {
+        for (int i = 0; i < K; ++i) rows[r][x + i] = c;
+      }
+    }
+  }
+}
+
+}  // namespace
+
 // A whole multiple: each source pixel looked up once and written `k` times
 // across, each source row drawn once and copied to the block's other rows.
 void Scaler::drawwhole(const uint8_t* source, const uint32_t* palette, uint8_t* window, int pitch, int x0,
                        int y0, int x1, int y1) const {
   const int k = whole;
   const int sx0 = (x0 - out.x) / k, sx1 = (x1 - 1 - out.x) / k + 1;
+  const bool blocks = (x0 - out.x) % k == 0 && (x1 - out.x) % k == 0 && (y0 - out.y) % k == 0 &&
+                      (y1 - out.y) % k == 0;
+  if (blocks && k <= 4) {  // the usual case: whole blocks, as cover() gives them
+    const int sy0 = (y0 - out.y) / k, sy1 = (y1 - out.y) / k;
+    uint8_t* corner = window + static_cast<size_t>(y0) * pitch + static_cast<size_t>(x0) * 4;
+    switch (k) {
+      case 1: drawblocks<1>(source, width, palette, corner, pitch, sx0, sy0, sx1, sy1); return;
+      case 2: drawblocks<2>(source, width, palette, corner, pitch, sx0, sy0, sx1, sy1); return;
+      case 3: drawblocks<3>(source, width, palette, corner, pitch, sx0, sy0, sx1, sy1); return;
+      default: drawblocks<4>(source, width, palette, corner, pitch, sx0, sy0, sx1, sy1); return;
+    }
+  }
   const size_t bytes = static_cast<size_t>(x1 - x0) * 4;
   const uint32_t* drawn = nullptr;  // the row already drawn of the current source row
   int drawnsource = -1;
@@ -176,48 +223,55 @@ void Scaler::drawmapped(const uint8_t* source, const uint32_t* palette, uint8_t*
   }
 }
 
-namespace {
-
-// Where two rows that differ first and last differ, eight bytes at a time.
-int firstdifference(const uint8_t* a, const uint8_t* b, int n) {
-  int i = 0;
-  for (uint64_t u, v; i + 8 <= n; i += 8) {
-    std::memcpy(&u, a + i, 8);
-    std::memcpy(&v, b + i, 8);
-    if (u != v) break;
-  }
-  while (a[i] == b[i]) ++i;
-  return i;
-}
-
-int lastdifference(const uint8_t* a, const uint8_t* b, int n) {
-  int i = n;
-  for (uint64_t u, v; i >= 8; i -= 8) {
-    std::memcpy(&u, a + i - 8, 8);
-    std::memcpy(&v, b + i - 8, 8);
-    if (u != v) break;
-  }
-  do --i; while (a[i] == b[i]);
-  return i;
-}
-
-}  // namespace
-
-std::vector<Area> takechanges(const uint8_t* now, uint8_t* shown, int width, int height, int band) {
+std::vector<Area> takechanges(const uint8_t* now, uint8_t* shown, int width, int height, int band, int gap) {
   std::vector<Area> changes;
+  // Per band, every column's bits that changed in any of its rows.
+  std::vector<uint8_t> changed(static_cast<size_t>(width) + 8, 0);
+  const int words = width / 8;
   for (int top = 0; top < height; top += band) {
-    int left = width, right = -1;
     const int end = std::min(height, top + band);
+    bool any = false;
     for (int y = top; y < end; ++y) {
       const uint8_t* a = now + static_cast<size_t>(y) * width;
       uint8_t* b = shown + static_cast<size_t>(y) * width;
       if (std::memcmp(a, b, static_cast<size_t>(width)) == 0) continue;
-      const int first = firstdifference(a, b, width), last = lastdifference(a, b, width);
-      left = std::min(left, first);
-      right = std::max(right, last);
+      if (!any) std::fill(changed.begin(), changed.end(), 0);
+      any = true;
+      for (int i = 0; i < words; ++i) {
+        uint64_t u, v, c;
+        std::memcpy(&u, a + i * 8, 8);
+        std::memcpy(&v, b + i * 8, 8);
+        std::memcpy(&c, changed.data() + i * 8, 8);
+        c |= u ^ v;
+        std::memcpy(changed.data() + i * 8, &c, 8);
+      }
+      for (int x = words * 8; x < width; ++x) changed[static_cast<size_t>(x)] |= a[x] ^ b[x];
       std::memcpy(b, a, static_cast<size_t>(width));
     }
-    if (right >= 0) changes.push_back(Area{left, top, right + 1 - left, end - top});
+    if (!any) continue;
+    // Runs of changed columns, those fewer than `gap` columns apart taken as one.
+    int x = 0, first = -1, last = -1;
+    for (;;) {
+      while (x < width && !changed[static_cast<size_t>(x)]) {
+        if ((x & 7) == 0 && x + 8 <= width) {
+          uint64_t c;
+          std::memcpy(&c, changed.data() + x, 8);
+          if (!c) {
+            x += 8;
+            continue;
+          }
+        }
+        ++x;
+      }
+      if (x >= width || (first >= 0 && x - last > gap)) {
+        if (first >= 0) changes.push_back(Area{first, top, last + 1 - first, end - top});
+        if (x >= width) break;
+        first = -1;
+      }
+      if (first < 0) first = x;
+      while (x < width && changed[static_cast<size_t>(x)]) ++x;
+      last = x - 1;
+    }
   }
   return changes;
 }

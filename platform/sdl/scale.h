@@ -17,8 +17,9 @@ struct Area {
   bool operator==(const Area&) const = default;
 };
 
-// The largest 4:3 area of a width x height window, centred.
-Area picturearea(int width, int height);
+// The largest 4:3 area of a width x height window, centred; with `whole`,
+// the largest whole multiple of 640 x 480 that fits, where one does.
+Area picturearea(int width, int height, bool whole = false);
 
 // Where the output pixels of one axis come from: for each output pixel the
 // first source pixel it shows and that pixel's share of it (0..256); the rest
@@ -59,9 +60,11 @@ class Scaler {
 };
 
 // Brings `shown` (what the window shows of a width x height picture) up to
-// date with `now`, and returns the source rectangles that changed: one for
-// each band of `band` rows that has changes, as wide as its changes.
-std::vector<Area> takechanges(const uint8_t* now, uint8_t* shown, int width, int height, int band);
+// date with `now`, and returns the source rectangles that changed: in each
+// band of `band` rows, one for each run of columns that changed in any of
+// its rows, where runs fewer than `gap` columns apart count as one run (a
+// ring of an explosion changes two short runs of a wide band, not all of it).
+std::vector<Area> takechanges(const uint8_t* now, uint8_t* shown, int width, int height, int band, int gap);
 
 // Mixes two 32-bit pixels channel by channel: `share` of a (0..256), the rest b.
 inline uint32_t mix(uint32_t a, uint32_t b, unsigned share) {

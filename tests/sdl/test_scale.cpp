@@ -176,6 +176,10 @@ TEST(Scaler, AWholeMultipleDrawsWhatTheMapsGive) {
     for (int n = 0; n < 16; ++n) {
       int x = static_cast<int>(random() % w), y = static_cast<int>(random() % h);
       parts.push_back({x, y, 1 + static_cast<int>(random() % (w - x)), 1 + static_cast<int>(random() % (h - y))});
+      // And whole blocks, as the window draws the changes.
+      int sx = static_cast<int>(random() % c.width), sy = static_cast<int>(random() % c.height);
+      parts.push_back(s.cover(sx, sy, sx + 1 + static_cast<int>(random() % (c.width - sx)),
+                              sy + 1 + static_cast<int>(random() % (c.height - sy))));
     }
     for (const Area& part : parts) {
       std::vector<uint32_t> quick(static_cast<size_t>(w) * h, 0xDEADBEEF), mapped = quick;
@@ -211,53 +215,63 @@ TEST(Mix, WeighsEveryChannelAlike) {
   EXPECT_EQ(mix(0x00FF0000, 0x0000FF00, 64), 0x003FBF00u);
 }
 
-TEST(TakeChanges, FindsTheChangedBandsAndBringsTheShownPictureUpToDate) {
+TEST(TakeChanges, FindsTheChangedRunsOfEachBandAndBringsTheShownPictureUpToDate) {
   const int w = 640, h = 480;
   std::vector<uint8_t> now(w * h, 0), shown(w * h, 0);
-  EXPECT_TRUE(takechanges(now.data(), shown.data(), w, h, 16).empty());
+  EXPECT_TRUE(takechanges(now.data(), shown.data(), w, h, 16, 16).empty());
 
-  now[20 * w + 5] = 12;            // band 1
-  now[30 * w + 600] = 9;           // band 1 too
-  now[479 * w + 639] = 15;         // the last band
-  std::vector<Area> c = takechanges(now.data(), shown.data(), w, h, 16);
-  ASSERT_EQ(c.size(), 2u);
-  EXPECT_EQ(c[0], (Area{5, 16, 596, 16}));
-  EXPECT_EQ(c[1], (Area{639, 464, 1, 16}));
+  now[20 * w + 5] = 12;    // band 1
+  now[30 * w + 600] = 9;   // band 1 too, far from the first
+  now[25 * w + 20] = 9;    // and 15 columns after the first: the same run
+  now[479 * w + 639] = 15;  // the last band
+  std::vector<Area> c = takechanges(now.data(), shown.data(), w, h, 16, 16);
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(c[0], (Area{5, 16, 16, 16}));
+  EXPECT_EQ(c[1], (Area{600, 16, 1, 16}));
+  EXPECT_EQ(c[2], (Area{639, 464, 1, 16}));
   EXPECT_EQ(shown, now);
-  EXPECT_TRUE(takechanges(now.data(), shown.data(), w, h, 16).empty());
+  EXPECT_TRUE(takechanges(now.data(), shown.data(), w, h, 16, 16).empty());
 
   // A height that is no multiple of the band.
   std::vector<uint8_t> a(4 * 5, 0), b(4 * 5, 0);
   a[4 * 4 + 1] = 7;
-  c = takechanges(a.data(), b.data(), 4, 5, 2);
+  c = takechanges(a.data(), b.data(), 4, 5, 2, 16);
   ASSERT_EQ(c.size(), 1u);
   EXPECT_EQ(c[0], (Area{1, 4, 1, 1}));
 }
 
 // Against a plain search, with changes at every offset of a row, also at
-// its first and last bytes and across eight-byte words.
-TEST(TakeChanges, FindsTheSameSpansAsAPlainSearch) {
+// its first and last bytes and across eight-byte words, and gaps of every
+// width between them.
+TEST(TakeChanges, FindsTheSameRunsAsAPlainSearch) {
   std::mt19937 random(5);
   const int w = 77, h = 40, band = 8;
-  for (int n = 0; n < 300; ++n) {
+  for (int n = 0; n < 400; ++n) {
+    const int gap = static_cast<int>(random() % 12);
     std::vector<uint8_t> now(w * h), shown(w * h);
     for (size_t i = 0; i < now.size(); ++i) now[i] = shown[i] = static_cast<uint8_t>(random() % 16);
-    const int changes = 1 + static_cast<int>(random() % 4);
+    const int changes = 1 + static_cast<int>(random() % 8);
     for (int i = 0; i < changes; ++i) now[random() % now.size()] ^= static_cast<uint8_t>(1 + random() % 15);
     std::vector<Area> want;
     for (int top = 0; top < h; top += band) {
-      int left = w, right = -1;
-      for (int y = top; y < std::min(h, top + band); ++y) {
-        for (int x = 0; x < w; ++x) {
-          if (now[y * w + x] != shown[y * w + x]) {
-            left = std::min(left, x);
-            right = std::max(right, x);
-          }
-        }
+      const int end = std::min(h, top + band);
+      std::vector<bool> column(w, false);
+      for (int y = top; y < end; ++y) {
+        for (int x = 0; x < w; ++x) column[x] = column[x] || now[y * w + x] != shown[y * w + x];
       }
-      if (right >= 0) want.push_back({left, top, right + 1 - left, std::min(h, top + band) - top});
+      int first = -1, last = -1;
+      for (int x = 0; x < w; ++x) {
+        if (!column[x]) continue;
+        if (first >= 0 && x - last - 1 >= std::max(gap, 1)) {
+          want.push_back({first, top, last + 1 - first, end - top});
+          first = -1;
+        }
+        if (first < 0) first = x;
+        last = x;
+      }
+      if (first >= 0) want.push_back({first, top, last + 1 - first, end - top});
     }
-    EXPECT_EQ(takechanges(now.data(), shown.data(), w, h, band), want);
+    EXPECT_EQ(takechanges(now.data(), shown.data(), w, h, band, gap), want) << "gap " << gap;
     EXPECT_EQ(shown, now);
   }
 }
