@@ -101,7 +101,10 @@ round() {
   echo "  CPU: $(( (b - a) * 1000 / TICKS / 10 / 10 ))% of one core over 10 s"
 }
 
-for odds in "500 7000" "6 6"; do
+# ODDS="6 6" runs only the round with those odds.
+ROUNDS=("500 7000" "6 6")
+[ -n "${ODDS:-}" ] && ROUNDS=("$ODDS")
+for odds in "${ROUNDS[@]}"; do
   for i in "${!PROGRAMS[@]}"; do
     QUARV=${PROGRAMS[$i]}
     # shellcheck disable=SC2086

@@ -22,7 +22,7 @@ need_packages() {
 }
 
 # What building the game needs.
-BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev console-setup-linux)
+BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libxext-dev libpng-dev zlib1g-dev console-setup-linux)
 # The GIF export.
 BUILD_PACKAGES+=(libgif-dev)
 # What the tests, the benchmarks, the fuzzer and the window tests need besides.

@@ -49,6 +49,8 @@ const char USAGE[] =
     "                        Right one frame on, Up and Down faster and slower,\n"
     "                        Home the start, 1-9 to 10%-90%, End the last frame,\n"
     "                        Escape the end\n"
+    "  --integer-scale       show the picture only at whole multiples of its size,\n"
+    "                        black around it, also on the full screen: sharp trails\n"
     "  --render NAME         replay NAME.qrv without window, delay or keyboard and\n"
     "                        write its final picture to the file of --output\n"
     "  --frame N             with --render, the picture after frame N instead (the\n"
@@ -76,6 +78,7 @@ struct Options {
   bool headless = false;
   bool fullscreen = false;
   int scale = 0;
+  bool integerscale = false;
   const char* render = nullptr;
   const char* output = nullptr;
   const char* timedemo = nullptr;
@@ -131,6 +134,8 @@ bool parse(int argc, char** argv, Options& options, bool& help, bool& version) {
       options.headless = true;
     } else if (!std::strcmp(arg, "--fullscreen")) {
       options.fullscreen = true;
+    } else if (!std::strcmp(arg, "--integer-scale")) {
+      options.integerscale = true;
     } else if (!std::strcmp(arg, "--scale")) {
       if (!whole(1, 16)) return false;
       options.scale = static_cast<int>(n);
@@ -398,6 +403,7 @@ int main(int argc, char** argv) {
     platform::SdlOptions sdl;
     sdl.fullscreen = options.fullscreen;
     sdl.scale = options.scale;
+    sdl.integerscale = options.integerscale;
     backend = platform::makesdlbackend(sdl, error);
     if (!backend) {
       std::fprintf(stderr,
@@ -414,6 +420,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<ConsoleNote> note;
   bool named = options.args.size() > 1;
   if (named) note = std::make_unique<ConsoleNote>();
+#ifdef QUARV_WINDOW
+  if (named) platform::setreplayname(options.args[1]);  // played back at once
+#endif
   options.args.push_back(nullptr);
   playbackopened = 0;
   int status = quarvmain(static_cast<int>(options.args.size()) - 1, options.args.data());

@@ -16,13 +16,16 @@
 
 #include "addon.h"
 #include "displayfd.h"
+#include "endsignal.h"
 #include "font.h"
+#include "icon.h"
 #include "keys.h"
 #include "picture.h"
 #include "platform.h"
 #include "scale.h"
 #include "snapshot.h"
 #include "textscreen.h"
+#include "xshm.h"
 
 namespace platform::sdl {
 
@@ -33,6 +36,11 @@ using std::chrono::duration_cast;
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
+constexpr const char* TITLE = "quarv";
+// What the options menu asks before it plays a record back; the line typed
+// after it names the record.
+constexpr const char* ASKRECORD = "Enter record name to play (8-letter max, no extension): ";
+
 constexpr int ARENAWIDTH = SCREENWIDTH;
 constexpr int ARENAHEIGHT = SCREENHEIGHT;
 
@@ -41,11 +49,15 @@ constexpr microseconds BLINK(114286);
 // A picture changed between waits is shown by pollkeys once this much time
 // has passed since the last one.
 constexpr milliseconds POLLPRESENT(16);
+// Changes are looked for in bands of this many rows, and sent as runs of
+// columns that are this many columns apart or more.
+constexpr int CHANGEBAND = 8;
+constexpr int CHANGEGAP = 16;
+// Between waits, the window's events are taken at most this often.
+constexpr milliseconds POLLEVENTS(2);
 // While the game waits with no display connection to wait on, the
 // window's events are taken this often.
 constexpr milliseconds POLLSTEP(5);
-
-SDL_Window* openwindow = nullptr;  // for setwindowtitle()
 
 // Microseconds of the calendar clock, for the frame log.
 long long wallclock() {
@@ -79,6 +91,11 @@ class SdlBackend final : public Backend {
   bool textcursor = false;          // with the cursor in textpixels
   bool graphics = false;            // the arena is shown, not the text screen
 
+  // The picture shared with the X server, while that works.
+  std::unique_ptr<SharedPicture> shared;
+  bool useshared = false;
+  bool integerscale = false;  // whole multiples of the picture only
+
   // What the window shows now, so that only what changed is drawn again.
   bool shown = false;
   bool showngraphics = false;
@@ -88,7 +105,9 @@ class SdlBackend final : public Backend {
   std::array<uint32_t, 16> palette{};    // in the window picture's format
   bool mustpresent = false;  // exposed, resized or switched: show it all again
   std::vector<SDL_Rect> changed;
-  Clock::time_point lastpresent;
+  bool deferred = false;      // a picture waits for the display to take the last one
+  Clock::time_point lastlook;    // the picture last looked at for changes
+  Clock::time_point lastevents;  // the window's events last taken
   Clock::time_point blinkstart;  // the cursor comes on here and blinks from it
 
   int eventfd = -1;  // the display connection, readable when events come
@@ -97,21 +116,47 @@ class SdlBackend final : public Backend {
   uint64_t keysposted = 0;
   FILE* framelog = nullptr;
 
+ public:
+  void showtitle();
+  // The title: set from outside, or else "quarv", with the record's name
+  // while a playback shows.
+  std::string ownertitle;
+  std::string replaying;  // the record whose playback the arena shows
+  std::string nextreplay; // the record that the next opening of the arena plays back
+
+ private:
+  bool askingrecord = false;  // the typed line after the menu's question names a record
+  std::string typedrecord;
+
   bool cursoron(Clock::time_point now) const;
   Clock::time_point nextblink(Clock::time_point now) const;
   bool findchanges(const uint8_t* pixels, int width, int height);
-  void present(bool force);
+  struct Target {
+    uint8_t* pixels = nullptr;
+    int pitch = 0, w = 0, h = 0;
+    SDL_Surface* surface = nullptr;  // SDL's, locked, or the canvas
+  };
+  Target target(bool& fresh);
+  void fillbars(const Target& t, const Area& area);
+  void send(const Target& t, bool everything);
+  // False when there was nothing to draw into, or it is busy (`deferred`).
+  bool present(bool force);
   void handle(const SDL_Event& event);
   void takeevents();
   void waituntil(Clock::time_point deadline, bool forkey);
   void sleepuntil(Clock::time_point wake) const;
   void togglefullscreen();
+  void seticon();
+  void notetyped(const char* bytes, size_t length);
   void snapshot();
   void logtime(char tag);
 };
 
+SdlBackend* thewindow = nullptr;  // the one window there is
+
 SdlBackend::~SdlBackend() {
-  if (window == openwindow) openwindow = nullptr;
+  if (thewindow == this) thewindow = nullptr;
+  shared.reset();
   if (canvas) SDL_FreeSurface(canvas);
   if (window) SDL_DestroyWindow(window);
   if (framelog) std::fclose(framelog);
@@ -163,6 +208,9 @@ bool SdlBackend::open(const SdlOptions& options, std::string& error) {
   // the display's refresh; on X11 through shared memory, which is far
   // cheaper than going through OpenGL (above all without a graphics card).
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  // The signals that end the game are ours to handle, all four alike.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  catchendsignals();
   if (!initvideo(error)) return false;
   static bool registered = false;
   if (!registered) {
@@ -171,24 +219,36 @@ bool SdlBackend::open(const SdlOptions& options, std::string& error) {
   }
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
+  integerscale = options.integerscale;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, ARENAWIDTH, ARENAHEIGHT};
+  const int fits = std::max(1, std::min(usable.w / ARENAWIDTH, usable.h / ARENAHEIGHT));
   int scale = std::clamp(options.scale, 0, 16);
   if (scale == 0) {
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, ARENAWIDTH, ARENAHEIGHT};
-    scale = std::max(1, std::min(usable.w / ARENAWIDTH, usable.h / ARENAHEIGHT));
+    scale = fits;
+  } else if (scale > fits) {
+    std::fprintf(stderr, "quarv: --scale %d does not fit the desktop (%d x %d): the window is %d x 640 x 480\n",
+                 scale, usable.w, usable.h, fits);
+    scale = fits;
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window = SDL_CreateWindow("quarv", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ARENAWIDTH * scale,
+  window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ARENAWIDTH * scale,
                             ARENAHEIGHT * scale, flags);
   if (!window) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
-  openwindow = window;
   SDL_SetWindowMinimumSize(window, ARENAWIDTH / 2, ARENAHEIGHT / 2);
   SDL_ShowCursor(SDL_DISABLE);  // the game has no use for the mouse: no pointer over its picture
-  if (!SDL_GetWindowSurface(window)) {
+  seticon();
+  // The server's answers to the shared picture's puts come as X events.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  int w = 0, h = 0;
+  SDL_GetWindowSizeInPixels(window, &w, &h);
+  shared = SharedPicture::open(window, w, h);
+  useshared = shared != nullptr;
+  if (!useshared && !SDL_GetWindowSurface(window)) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return false;
   }
@@ -197,8 +257,61 @@ bool SdlBackend::open(const SdlOptions& options, std::string& error) {
   guarddisplay(window);
 
   blinkstart = Clock::now();
+  thewindow = this;
   present(true);
   return true;
+}
+
+// The game's own icon, in its own colours.
+void SdlBackend::seticon() {
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, ICONSIZE, ICONSIZE, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;
+  for (int y = 0; y < ICONSIZE; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(icon->pixels) + y * icon->pitch);
+    for (int x = 0; x < ICONSIZE; ++x) {
+      const char digit = ICON[y][x];
+      const int i = digit <= '9' ? digit - '0' : digit - 'a' + 10;
+      row[x] = SDL_MapRGB(icon->format, PALETTE[i][0], PALETTE[i][1], PALETTE[i][2]);
+    }
+  }
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+void SdlBackend::showtitle() {
+  std::string title = ownertitle;
+  if (title.empty()) title = replaying.empty() ? TITLE : std::string(TITLE) + " \u2013 " + replaying;
+  if (title != SDL_GetWindowTitle(window)) SDL_SetWindowTitle(window, title.c_str());
+}
+
+// Follows the menu's question for a record to play and the line typed
+// after it: its first word, cut to 8 letters as the menu cuts it, is the
+// record that the arena opening next plays back.  Anything else printed
+// before that (the record could not be opened) means no playback.
+void SdlBackend::notetyped(const char* bytes, size_t length) {
+  const std::string_view said(bytes, length);
+  if (askingrecord) {
+    for (char c : said) {
+      if (c == '\b') {
+        if (!typedrecord.empty()) typedrecord.pop_back();
+      } else if (c == '\n') {
+        askingrecord = false;
+        const size_t start = typedrecord.find_first_not_of(' ');
+        std::string name = start == std::string::npos ? "" : typedrecord.substr(start);
+        name = name.substr(0, std::min(name.find(' '), size_t{8}));
+        nextreplay = recordtitle(name);
+        return;
+      } else {
+        typedrecord += c;
+      }
+    }
+    return;
+  }
+  nextreplay.clear();
+  if (said.find(ASKRECORD) != std::string_view::npos) {
+    askingrecord = true;
+    typedrecord.clear();
+  }
 }
 
 // ---------------------------------------------------------------- picture
@@ -215,18 +328,122 @@ Clock::time_point SdlBackend::nextblink(Clock::time_point now) const {
 // longer the one shown (brought up to date); false when nothing changed.
 bool SdlBackend::findchanges(const uint8_t* pixels, int width, int height) {
   changed.clear();
-  for (const Area& c : takechanges(pixels, shownpixels.data(), width, height, 16)) {
+  for (const Area& c : takechanges(pixels, shownpixels.data(), width, height, CHANGEBAND, CHANGEGAP)) {
     Area a = scaler.cover(c.x, c.y, c.x + c.w, c.y + c.h);
     if (!a.empty()) changed.push_back({a.x, a.y, a.w, a.h});
   }
   return !changed.empty();
 }
 
-void SdlBackend::present(bool force) {
-  const auto now = Clock::now();
+// The picture to draw into: the shared one, or SDL's window surface (through
+// `canvas` when its pixels are not 32 bits with a byte per channel).
+// Null pixels when there is none to draw into now.
+SdlBackend::Target SdlBackend::target(bool& fresh) {
+  Target t;
+  int w = 0, h = 0;
+  SDL_GetWindowSizeInPixels(window, &w, &h);
+  if (useshared) {
+    if (shared && shared->width() == w && shared->height() == h) {
+      if (shared->busy()) return t;
+    } else {
+      shared.reset();  // waits until the server is done with it
+      shared = SharedPicture::open(window, w, h);
+      fresh = true;
+      if (!shared) useshared = false;  // from now on SDL's own picture
+    }
+  }
+  if (useshared) {
+    t.pixels = shared->pixels();
+    t.pitch = shared->pitch();
+    t.w = w;
+    t.h = h;
+    for (int i = 0; i < 16; ++i) palette[i] = shared->rgb(PALETTE[i][0], PALETTE[i][1], PALETTE[i][2]);
+    return t;
+  }
+
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface) return t;
+  const SDL_PixelFormat* format = surface->format;
+  // Pixels of four bytes, one for each channel, take the picture directly.
+  auto bytewise = [](Uint32 mask) {
+    return mask == 0 || mask == 0xFFu || mask == 0xFF00u || mask == 0xFF0000u || mask == 0xFF000000u;
+  };
+  const bool direct = format->BytesPerPixel == 4 && bytewise(format->Rmask) && bytewise(format->Gmask) &&
+                      bytewise(format->Bmask) && bytewise(format->Amask);
+  SDL_Surface* drawn = surface;
+  if (!direct) {
+    if (canvas && (canvas->w != surface->w || canvas->h != surface->h)) {
+      SDL_FreeSurface(canvas);
+      canvas = nullptr;
+    }
+    if (!canvas) canvas = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!canvas) return t;
+    drawn = canvas;
+  }
+  if (surface->w != shownwidth || surface->h != shownheight) fresh = true;
+  if (SDL_MUSTLOCK(drawn) && SDL_LockSurface(drawn) != 0) return t;
+  t.surface = drawn;
+  t.pixels = static_cast<uint8_t*>(drawn->pixels);
+  t.pitch = drawn->pitch;
+  t.w = surface->w;
+  t.h = surface->h;
+  for (int i = 0; i < 16; ++i) palette[i] = SDL_MapRGB(drawn->format, PALETTE[i][0], PALETTE[i][1], PALETTE[i][2]);
+  return t;
+}
+
+// Black around the picture's area.
+void SdlBackend::fillbars(const Target& t, const Area& area) {
+  auto fill = [&](int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(t.pixels + static_cast<size_t>(y) * t.pitch);
+      std::fill(row + x0, row + x1, palette[0]);
+    }
+  };
+  fill(0, 0, t.w, area.y);
+  fill(0, area.y + area.h, t.w, t.h);
+  fill(0, area.y, area.x, area.y + area.h);
+  fill(area.x + area.w, area.y, t.w, area.y + area.h);
+}
+
+// Hands the rectangles drawn in `t` to the display.
+void SdlBackend::send(const Target& t, bool everything) {
+  if (useshared) {
+    const SDL_Rect all{0, 0, t.w, t.h};
+    if (everything) {
+      shared->put(&all, 1);
+    } else {
+      shared->put(changed.data(), static_cast<int>(changed.size()));
+    }
+    return;
+  }
+  if (SDL_MUSTLOCK(t.surface)) SDL_UnlockSurface(t.surface);
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (!surface) return;
-  const Area area = picturearea(surface->w, surface->h);
+  if (t.surface == canvas) {
+    if (everything) {
+      SDL_BlitSurface(canvas, nullptr, surface, nullptr);
+    } else {
+      for (SDL_Rect r : changed) SDL_BlitSurface(canvas, &r, surface, &r);
+    }
+  }
+  if (everything) {
+    SDL_UpdateWindowSurface(window);
+  } else {
+    SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
+  }
+}
+
+bool SdlBackend::present(bool force) {
+  const auto now = Clock::now();
+  lastlook = now;
+  bool fresh = false;
+  const Target t = target(fresh);
+  if (!t.pixels) {
+    deferred = true;  // drawn once the display has taken the last picture
+    return false;
+  }
+  deferred = false;
+  const Area area = picturearea(t.w, t.h, integerscale);
 
   const uint8_t* pixels;
   int width, height;
@@ -254,84 +471,63 @@ void SdlBackend::present(bool force) {
     height = textheight;
   }
 
-  const SDL_PixelFormat* format = surface->format;
-  // Pixels of four bytes, one for each channel, take the picture directly.
-  auto bytewise = [](Uint32 mask) {
-    return mask == 0 || mask == 0xFFu || mask == 0xFF00u || mask == 0xFF0000u || mask == 0xFF000000u;
-  };
-  const bool direct = format->BytesPerPixel == 4 && bytewise(format->Rmask) && bytewise(format->Gmask) &&
-                      bytewise(format->Bmask) && bytewise(format->Amask);
-  const bool full = force || mustpresent || !shown || showngraphics != graphics || surface->w != shownwidth ||
-                    surface->h != shownheight || shownpixels.size() != static_cast<size_t>(width) * height;
-  SDL_Surface* target = surface;
-  if (!direct) {
-    if (canvas && (canvas->w != surface->w || canvas->h != surface->h)) {
-      SDL_FreeSurface(canvas);
-      canvas = nullptr;
-    }
-    if (!canvas) canvas = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!canvas) return;
-    target = canvas;
-  }
-
+  const bool full = force || fresh || mustpresent || !shown || showngraphics != graphics || t.w != shownwidth ||
+                    t.h != shownheight || shownpixels.size() != static_cast<size_t>(width) * height;
   if (full) {
     scaler.setup(width, height, area);
-    for (int i = 0; i < 16; ++i) palette[i] = SDL_MapRGB(target->format, PALETTE[i][0], PALETTE[i][1], PALETTE[i][2]);
     shownpixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
-    changed.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
   } else if (!findchanges(pixels, width, height)) {
-    return;
+    if (t.surface && SDL_MUSTLOCK(t.surface)) SDL_UnlockSurface(t.surface);
+    return true;
   }
   const auto found = Clock::now();
 
-  if (full) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));  // the bars
-  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
   if (full) {
-    scaler.draw(shownpixels.data(), palette.data(), static_cast<uint8_t*>(target->pixels), target->pitch,
-                scaler.area());
+    fillbars(t, scaler.area());
+    scaler.draw(shownpixels.data(), palette.data(), t.pixels, t.pitch, scaler.area());
   } else {
     for (const SDL_Rect& r : changed) {
-      scaler.draw(shownpixels.data(), palette.data(), static_cast<uint8_t*>(target->pixels), target->pitch,
-                  Area{r.x, r.y, r.w, r.h});
+      scaler.draw(shownpixels.data(), palette.data(), t.pixels, t.pitch, Area{r.x, r.y, r.w, r.h});
     }
   }
-  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-  if (target == canvas) {
-    for (SDL_Rect r : changed) SDL_BlitSurface(canvas, &r, surface, &r);
-  }
   const auto drawn = Clock::now();
-  if (full) {
-    SDL_UpdateWindowSurface(window);
-  } else {
-    SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
-  }
+  send(t, full);
 
   shown = true;
   showngraphics = graphics;
-  shownwidth = surface->w;
-  shownheight = surface->h;
+  shownwidth = t.w;
+  shownheight = t.h;
   mustpresent = false;
-  lastpresent = Clock::now();
+  const auto done = Clock::now();
   if (framelog) {
     auto us = [](Clock::duration d) { return static_cast<long long>(duration_cast<microseconds>(d).count()); };
-    std::fprintf(framelog, "p %lld %lld %lld %lld %lld\n", wallclock(), us(lastpresent - now), us(found - now),
-                 us(drawn - found), us(lastpresent - drawn));
+    long long area = 0;
+    for (const SDL_Rect& r : changed) area += static_cast<long long>(r.w) * r.h;
+    std::fprintf(framelog, "p %lld %lld %lld %lld %lld %zu %lld\n", wallclock(), us(done - now), us(found - now),
+                 us(drawn - found), us(done - drawn), full ? 1 : changed.size(), full ? -1 : area);
   }
+  return true;
 }
 
 bool SdlBackend::showgraphics() {
   graphics = true;
+  replaying = nextreplay;
+  nextreplay.clear();
+  showtitle();
   return true;
 }
 
 void SdlBackend::showconsole() {
   graphics = false;
+  replaying.clear();
+  showtitle();
   text.clear();
   blinkstart = Clock::now();
 }
 
 void SdlBackend::write(const char* bytes, size_t length) {
   text.write(bytes, length);
+  notetyped(bytes, length);
   blinkstart = Clock::now();  // the cursor shows at once where it went
 }
 
@@ -392,6 +588,10 @@ void SdlBackend::handle(const SDL_Event& event) {
   for (int16_t code : codes) typekey(code);
   keysposted += codes.size();
 
+  if (event.type == SDL_SYSWMEVENT) {
+    if (shared) shared->take(event);
+    return;
+  }
   if (event.type == SDL_QUIT) std::exit(0);
   if (event.type == SDL_WINDOWEVENT) {
     switch (event.window.event) {
@@ -409,14 +609,18 @@ void SdlBackend::handle(const SDL_Event& event) {
   }
 }
 
-// Handles every event that has come, and shows the picture again when one
-// asked for it; drawing talks to the display, which may bring more events.
+// Handles every event that has come, and shows the picture when one asked
+// for it or one was put off until the display had taken the last; drawing
+// talks to the display, which may bring more events.
 void SdlBackend::takeevents() {
   SDL_Event event;
   for (;;) {
-    while (SDL_PollEvent(&event)) handle(event);
-    if (!mustpresent) return;
-    present(true);
+    if (int signal = caughtsignal()) endbysignal(signal);
+    SDL_PumpEvents();
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+    lastevents = Clock::now();
+    if (!mustpresent && !deferred) return;
+    if (!present(mustpresent) || deferred) return;
   }
 }
 
@@ -429,14 +633,16 @@ void SdlBackend::takeevents() {
 void SdlBackend::sleepuntil(Clock::time_point wake) const {
   const auto now = Clock::now();
   if (wake <= now) return;
-  if (eventfd < 0) {
-    std::this_thread::sleep_until(std::min(wake, now + POLLSTEP));
-    return;
-  }
+  // With no display connection to wait on, the window's events are looked
+  // at every POLLSTEP.
+  if (eventfd < 0) wake = std::min(wake, now + POLLSTEP);
   auto left = duration_cast<std::chrono::nanoseconds>(wake - now).count();
   struct timespec timeout = {static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
-  struct pollfd connection = {eventfd, POLLIN, 0};
-  ppoll(&connection, 1, &timeout, nullptr);
+  struct pollfd fds[2];
+  nfds_t n = 0;
+  if (eventfd >= 0) fds[n++] = {eventfd, POLLIN, 0};
+  if (endsignalfd() >= 0) fds[n++] = {endsignalfd(), POLLIN, 0};
+  ppoll(fds, n, &timeout, nullptr);
 }
 
 // Takes events until `deadline`, or with `forkey` until a key has come, and
@@ -459,8 +665,12 @@ void SdlBackend::waituntil(Clock::time_point deadline, bool forkey) {
 
 void SdlBackend::pollkeys(bool wait) {
   if (!wait) {
+    // Called between the passes of long loops too, maybe thousands of
+    // times a second: the display is asked only every POLLEVENTS.
+    const auto now = Clock::now();
+    if (now - lastevents < POLLEVENTS) return;
     takeevents();
-    if (Clock::now() - lastpresent >= POLLPRESENT) present(false);
+    if (now - lastlook >= POLLPRESENT) present(false);
     return;
   }
   present(false);
@@ -488,21 +698,25 @@ void SdlBackend::logtime(char tag) {
 
 namespace platform {
 
+std::string recordtitle(const std::string& name) {
+  std::string base = name.substr(name.find_last_of('/') + 1);
+  for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return base;
+}
+
+void setwindowtitle(const std::string& title) {
+  if (!sdl::thewindow) return;
+  sdl::thewindow->ownertitle = title;
+  sdl::thewindow->showtitle();
+}
+
+void setreplayname(const std::string& name) {
+  if (sdl::thewindow) sdl::thewindow->nextreplay = recordtitle(name);
+}
+
 std::unique_ptr<Backend> makesdlbackend(const SdlOptions& options, std::string& error) {
   auto backend = std::make_unique<sdl::SdlBackend>();
   if (!backend->open(options, error)) return nullptr;
   return backend;
 }
-
-void setwindowtitle(const std::string& title) {
-  if (!sdl::openwindow) return;
-  // On X11 the title goes through the C library's character type: in the
-  // "C" locale that the game runs in, anything beyond ASCII would reach the
-  // desktop garbled, or not at all.
-  std::string before = std::setlocale(LC_CTYPE, nullptr);
-  bool utf8 = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
-  SDL_SetWindowTitle(sdl::openwindow, title.c_str());
-  if (utf8) std::setlocale(LC_CTYPE, before.c_str());
-}
-
 }  // namespace platform
