@@ -4,7 +4,10 @@
 #include <SDL_syswm.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
+
 #include <cstdio>
+#include <cstring>
 
 namespace platform::sdl {
 
@@ -54,6 +57,25 @@ void guarddisplay(SDL_Window* window) {
   }
 #else
   (void)window;
+#endif
+}
+
+void settitle(SDL_Window* window, const char* utf8, const char* plain) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* display = info.info.x11.display;
+  const Window w = info.info.x11.window;
+  XChangeProperty(display, w, XInternAtom(display, "_NET_WM_NAME", False), XInternAtom(display, "UTF8_STRING", False),
+                  8, PropModeReplace, reinterpret_cast<const unsigned char*>(utf8), static_cast<int>(std::strlen(utf8)));
+  XChangeProperty(display, w, XA_WM_NAME, XA_STRING, 8, PropModeReplace, reinterpret_cast<const unsigned char*>(plain),
+                  static_cast<int>(std::strlen(plain)));
+  XFlush(display);
+#else
+  (void)window;
+  (void)utf8;
+  (void)plain;
 #endif
 }
 

@@ -281,7 +281,22 @@ void SdlBackend::seticon() {
 void SdlBackend::showtitle() {
   std::string title = ownertitle;
   if (title.empty()) title = replaying.empty() ? TITLE : std::string(TITLE) + " \u2013 " + replaying;
-  if (title != SDL_GetWindowTitle(window)) SDL_SetWindowTitle(window, title.c_str());
+  if (title == SDL_GetWindowTitle(window)) return;
+  SDL_SetWindowTitle(window, title.c_str());
+  // For the oldest window managers, with the en dash as a hyphen and no
+  // other letter beyond ASCII.
+  std::string plain;
+  for (size_t i = 0; i < title.size(); ++i) {
+    if (title.compare(i, 3, "\u2013") == 0) {
+      plain += '-';
+      i += 2;
+    } else if (static_cast<unsigned char>(title[i]) < 0x80) {
+      plain += title[i];
+    } else if ((static_cast<unsigned char>(title[i]) & 0xC0) != 0x80) {
+      plain += '?';
+    }
+  }
+  settitle(window, title.c_str(), plain.c_str());
 }
 
 // Follows the menu's question for a record to play and the line typed

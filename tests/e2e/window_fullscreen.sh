@@ -9,16 +9,6 @@
 startx 1280x720
 startwm
 
-# Waits until the window is SIZE.
-waitsize() {
-  local i
-  for i in $(seq 100); do
-    [ "$(windowsize)" = "$1" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
 startgame --scale 1
 waitsize 640x480 || fail "window is $(windowsize), not 640x480"
 waitscreen 10 menu.ppm look hastext menu.ppm --window "$WINDOW" "Pick an option (1-9,0):" || fail "no menu"

@@ -29,7 +29,13 @@
                                               switch NumLock to reach a keypad digit)
   screen.py close WINDOW                      asks the window to close, as a window
                                               manager's close button does
+  screen.py title WINDOW                      prints the window's title (UTF-8)
+  screen.py icon WINDOW                       prints the window's icons as SIZExSIZE,
+                                              each followed by its pixels as hex digits
+                                              of the game's palette, row by row
 
+With --integer, the picture is taken to be at the largest whole multiple of
+640 x 480 that fits the window, as the game places it with --integer-scale.
 IMAGE is a screenshot of the whole screen (PPM or PNG) with --window the
 game's window in it; with --windowshot a picture of the window alone
 (import -window ID); or, with neither, a picture the game saved itself
@@ -175,8 +181,14 @@ def windowgeometry(window):
     return (values["Absolute upper-left X"], values["Absolute upper-left Y"], values["Width"], values["Height"])
 
 
+INTEGER = False  # --integer
+
+
 def picturearea(width, height):
     """The largest 4:3 area of a window, centred, as the game places it."""
+    k = min(width // 640, height // 480)
+    if INTEGER and k >= 1:
+        return (width - 640 * k) // 2, (height - 480 * k) // 2, 640 * k, 480 * k
     if width * 3 >= height * 4:
         h, w = height, height * 4 // 3
     else:
@@ -551,6 +563,50 @@ class ClientMessage(ctypes.Structure):
                 ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
 
 
+def windowproperty(window, name, kind):
+    """The items of a window property: bytes for 8-bit ones, a list of
+    numbers for 32-bit ones."""
+    x, display = xlib()
+    ignore = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
+    x.XSetErrorHandler(ignore)  # a window gone has no properties
+    x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+                                     ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                     ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+                                     ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+    x.XFree.argtypes = [ctypes.c_void_p]
+    actual, fmt, count, after, data = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+    x.XGetWindowProperty(display, window, x.XInternAtom(display, name.encode(), 0), 0, 1 << 24, 0,
+                         x.XInternAtom(display, kind.encode(), 0), ctypes.byref(actual), ctypes.byref(fmt),
+                         ctypes.byref(count), ctypes.byref(after), ctypes.byref(data))
+    if not data.value:
+        items = b"" if kind == "UTF8_STRING" else []
+    elif fmt.value == 8:
+        items = ctypes.string_at(data.value, count.value)
+    else:  # 32-bit items come as longs
+        items = list((ctypes.c_ulong * count.value).from_address(data.value))
+    if data.value:
+        x.XFree(data)
+    x.XCloseDisplay(display)
+    return items
+
+
+def icons(window):
+    """The window's icons as (size, rows of palette indices as hex digits)."""
+    values, found = windowproperty(window, "_NET_WM_ICON", "CARDINAL"), []
+    while len(values) >= 2:
+        w, h = values[0], values[1]
+        pixels = values[2:2 + w * h]
+        rows = []
+        for y in range(h):
+            row = ""
+            for v in pixels[y * w:(y + 1) * w]:
+                row += "%x" % nearest(((v >> 16) & 255, (v >> 8) & 255, v & 255))
+            rows.append(row)
+        found.append(("%dx%d" % (w, h), rows))
+        values = values[2 + w * h:]
+    return found
+
+
 def close(window):
     """Sends WM_DELETE_WINDOW, the close request of the window's title bar."""
     x, display = xlib()
@@ -569,12 +625,16 @@ def close(window):
 # ------------------------------------------------------------------ main
 
 def main(argv):
+    global INTEGER
     args, window, geometry = [], None, None
     i = 0
     while i < len(argv):
         if argv[i] == "--window":
             window = argv[i + 1]
             i += 2
+        elif argv[i] == "--integer":
+            INTEGER = True
+            i += 1
         elif argv[i] == "--windowshot":
             geometry = "window"
             i += 1
@@ -601,6 +661,14 @@ def main(argv):
         return 0
     if args[0] == "close":
         close(int(args[1], 0))
+        return 0
+    if args[0] == "title":
+        sys.stdout.buffer.write(windowproperty(int(args[1], 0), "_NET_WM_NAME", "UTF8_STRING") + b"\n")
+        return 0
+    if args[0] == "icon":
+        for size, rows in icons(int(args[1], 0)):
+            print(size)
+            print("\n".join(rows))
         return 0
     command, image, rest = args[0], args[1], args[2:]
     picture = readpicture(image)

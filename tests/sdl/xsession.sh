@@ -109,11 +109,13 @@ startwm() {
   fail "the window manager did not start"
 }
 
-# Starts the game with the arguments given and waits for its window.
+# Starts the game with the arguments given and waits for its window.  A
+# command put in GAMEPREFIX (an array) runs the game.
+GAMEPREFIX=()
 startgame() {
-  "$QUARV" "$@" >"$WORKDIR/game.out" 2>"$WORKDIR/game.err" &
+  "${GAMEPREFIX[@]}" "$QUARV" "$@" >"$WORKDIR/game.out" 2>"$WORKDIR/game.err" &
   GAMEPID=$!
-  WINDOW=$(timeout 10 xdotool search --sync --onlyvisible --pid "$GAMEPID" --name '^quarv$' | head -n 1) ||
+  WINDOW=$(timeout 10 xdotool search --sync --onlyvisible --pid "$GAMEPID" --name '^quarv' | head -n 1) ||
     fail "no window appeared within 10 s"
   xdotool windowfocus --sync "$WINDOW"
 }
@@ -172,4 +174,14 @@ waitexit() {
 # The window's size as WIDTHxHEIGHT.
 windowsize() {
   xwininfo -id "$WINDOW" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'
+}
+
+# Waits up to 5 s until the window is WIDTHxHEIGHT.
+waitsize() {
+  local i
+  for i in $(seq 100); do
+    [ "$(windowsize)" = "$1" ] && return 0
+    sleep 0.05
+  done
+  return 1
 }
