@@ -84,12 +84,9 @@ round() {
   echo "  start to menu shown: $(((menu - launched) / 1000)) ms"
   keys 3; typetext "$small"; keys Return
   keys 4; typetext "$big"; keys Return
-  look opening --window "$WINDOW" 15 watching >plan.txt &
-  local watcher=$!
-  waitfile 10 watching || fail "the watcher did not start"
-  rm -f watching
   keys 9
-  wait "$watcher" || fail "$(cat plan.txt)"
+  waitscreen 10 arena.ppm look arena arena.ppm --window "$WINDOW" border\>=0.5 || fail "no arena"
+  sleep 1  # the opening explosions are over
   local from a b
   from=$(($(date +%s%N) / 1000))
   a=$(cputicks "$GAMEPID")

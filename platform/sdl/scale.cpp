@@ -186,40 +186,39 @@ void Scaler::drawmapped(const uint8_t* source, const uint32_t* palette, uint8_t*
   int x0 = std::max(part.x, out.x), x1 = std::min(part.x + part.w, out.x + out.w);
   int y0 = std::max(part.y, out.y), y1 = std::min(part.y + part.h, out.y + out.h);
   if (x1 <= x0 || y1 <= y0) return;
-  const uint8_t* previous = nullptr;
-  int previoussource = -1;
-  for (int y = y0; y < y1; ++y) {
-    const size_t ly = static_cast<size_t>(y - out.y);
-    const int sy = rows.source[ly];
-    const unsigned wy = rows.share[ly];
-    uint8_t* line = window + static_cast<size_t>(y) * pitch;
-    auto* pixel = reinterpret_cast<uint32_t*>(line) + x0;
-    if (wy == 256 && sy == previoussource) {
-      // Another output row of the same source row.
-      std::memcpy(pixel, previous, static_cast<size_t>(x1 - x0) * 4);
-      continue;
-    }
-    const uint8_t* top = source + static_cast<size_t>(sy) * width;
-    const uint8_t* below = wy < 256 ? top + width : top;
+  const size_t n = static_cast<size_t>(x1 - x0);
+  // Each source row is scaled across once, into one of two rows kept here;
+  // an output row is then one of them, or the mix of two neighbours.
+  across.resize(2 * n);
+  int held[2] = {-1, -1};  // the source row in each
+  auto scaled = [&](int sy) -> const uint32_t* {
+    const int slot = sy & 1;
+    uint32_t* row = across.data() + slot * n;
+    if (held[slot] == sy) return row;
+    held[slot] = sy;
+    const uint8_t* from = source + static_cast<size_t>(sy) * width;
     for (int x = x0; x < x1; ++x) {
       const size_t lx = static_cast<size_t>(x - out.x);
       const int sx = columns.source[lx];
       const unsigned wx = columns.share[lx];
-      uint32_t c = palette[top[sx] & 15];
-      if (wx < 256) c = mix(c, palette[top[sx + 1] & 15], wx);
-      if (wy < 256) {
-        uint32_t d = palette[below[sx] & 15];
-        if (wx < 256) d = mix(d, palette[below[sx + 1] & 15], wx);
-        c = mix(c, d, wy);
-      }
-      *pixel++ = c;
+      uint32_t c = palette[from[sx] & 15];
+      if (wx < 256) c = mix(c, palette[from[sx + 1] & 15], wx);
+      row[x - x0] = c;
     }
+    return row;
+  };
+  for (int y = y0; y < y1; ++y) {
+    const size_t ly = static_cast<size_t>(y - out.y);
+    const int sy = rows.source[ly];
+    const unsigned wy = rows.share[ly];
+    auto* pixel = reinterpret_cast<uint32_t*>(window + static_cast<size_t>(y) * pitch) + x0;
+    const uint32_t* top = scaled(sy);
     if (wy == 256) {
-      previous = reinterpret_cast<uint8_t*>(reinterpret_cast<uint32_t*>(line) + x0);
-      previoussource = sy;
-    } else {
-      previoussource = -1;
+      std::memcpy(pixel, top, n * 4);
+      continue;
     }
+    const uint32_t* below = scaled(sy + 1);
+    for (size_t i = 0; i < n; ++i) pixel[i] = mix(top[i], below[i], wy);
   }
 }
 
@@ -274,6 +273,30 @@ std::vector<Area> takechanges(const uint8_t* now, uint8_t* shown, int width, int
     }
   }
   return changes;
+}
+
+std::vector<Area> gather(std::vector<Area> parts, int rows, int gap) {
+  std::sort(parts.begin(), parts.end(), [rows](const Area& a, const Area& b) {
+    return a.y / rows != b.y / rows ? a.y / rows < b.y / rows : a.x < b.x;
+  });
+  std::vector<Area> out;
+  Area run;
+  int right = 0, bottom = 0;  // of the run
+  for (size_t i = 0; i <= parts.size(); ++i) {
+    const bool end = i == parts.size();
+    if (!end && !run.empty() && parts[i].y / rows == run.y / rows && parts[i].x - right < gap) {
+      right = std::max(right, parts[i].x + parts[i].w);
+      bottom = std::max(bottom, parts[i].y + parts[i].h);
+      run.y = std::min(run.y, parts[i].y);
+      continue;
+    }
+    if (!run.empty()) out.push_back(Area{run.x, run.y, right - run.x, bottom - run.y});
+    if (end) break;
+    run = parts[i];
+    right = run.x + run.w;
+    bottom = run.y + run.h;
+  }
+  return out;
 }
 
 }  // namespace platform::sdl

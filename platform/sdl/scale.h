@@ -55,6 +55,7 @@ class Scaler {
   Area out;
   AxisMap columns, rows;
   int whole = 0;
+  mutable std::vector<uint32_t> across;  // drawmapped()'s rows scaled across
   void drawwhole(const uint8_t* source, const uint32_t* palette, uint8_t* window, int pitch, int x0, int y0,
                  int x1, int y1) const;
 };
@@ -65,6 +66,13 @@ class Scaler {
 // its rows, where runs fewer than `gap` columns apart count as one run (a
 // ring of an explosion changes two short runs of a wide band, not all of it).
 std::vector<Area> takechanges(const uint8_t* now, uint8_t* shown, int width, int height, int band, int gap);
+
+// The rectangles to send to the display for these (drawn) parts, fewer and
+// coarser: the parts whose tops lie in the same `rows` rows are taken
+// together, as one rectangle for each run of them that are fewer than `gap`
+// columns apart, from the highest top to the lowest bottom among them.
+// Every pixel of a part lies in one of them.
+std::vector<Area> gather(std::vector<Area> parts, int rows, int gap);
 
 // Mixes two 32-bit pixels channel by channel: `share` of a (0..256), the rest b.
 inline uint32_t mix(uint32_t a, uint32_t b, unsigned share) {

@@ -53,8 +53,15 @@ constexpr milliseconds POLLPRESENT(16);
 // columns that are this many columns apart or more.
 constexpr int CHANGEBAND = 8;
 constexpr int CHANGEGAP = 16;
+// They are sent to the display taken together over this many window rows,
+// and joined across gaps narrower than this many window columns.
+constexpr int SENDROWS = 64;
+constexpr int SENDGAP = 64;
 // Between waits, the window's events are taken at most this often.
 constexpr milliseconds POLLEVENTS(2);
+// A picture put off within a wait is drawn only when twice what the last
+// ones took, and this, are left of the wait.
+constexpr microseconds PRESENTMARGIN(300);
 // While the game waits with no display connection to wait on, the
 // window's events are taken this often.
 constexpr milliseconds POLLSTEP(5);
@@ -104,8 +111,10 @@ class SdlBackend final : public Backend {
   Scaler scaler;
   std::array<uint32_t, 16> palette{};    // in the window picture's format
   bool mustpresent = false;  // exposed, resized or switched: show it all again
-  std::vector<SDL_Rect> changed;
+  std::vector<SDL_Rect> changed;  // the window rectangles drawn again
+  std::vector<SDL_Rect> sent;     // and as they are sent to the display
   bool deferred = false;      // a picture waits for the display to take the last one
+  Clock::duration presentcost{};  // how long a picture takes, from the last ones
   Clock::time_point lastlook;    // the picture last looked at for changes
   Clock::time_point lastevents;  // the window's events last taken
   Clock::time_point blinkstart;  // the cursor comes on here and blinks from it
@@ -142,7 +151,7 @@ class SdlBackend final : public Backend {
   // False when there was nothing to draw into, or it is busy (`deferred`).
   bool present(bool force);
   void handle(const SDL_Event& event);
-  void takeevents();
+  void takeevents(Clock::time_point deadline = Clock::time_point::max());
   void waituntil(Clock::time_point deadline, bool forkey);
   void sleepuntil(Clock::time_point wake) const;
   void togglefullscreen();
@@ -341,12 +350,19 @@ Clock::time_point SdlBackend::nextblink(Clock::time_point now) const {
 
 // The window rectangles to draw again because the source picture is no
 // longer the one shown (brought up to date); false when nothing changed.
+// They are sent to the display as fewer, coarser rectangles (`sent`): each
+// one sent costs a request that the display must take in.
 bool SdlBackend::findchanges(const uint8_t* pixels, int width, int height) {
   changed.clear();
+  sent.clear();
+  std::vector<Area> parts;
   for (const Area& c : takechanges(pixels, shownpixels.data(), width, height, CHANGEBAND, CHANGEGAP)) {
     Area a = scaler.cover(c.x, c.y, c.x + c.w, c.y + c.h);
-    if (!a.empty()) changed.push_back({a.x, a.y, a.w, a.h});
+    if (a.empty()) continue;
+    changed.push_back({a.x, a.y, a.w, a.h});
+    parts.push_back(a);
   }
+  for (const Area& a : gather(std::move(parts), SENDROWS, SENDGAP)) sent.push_back({a.x, a.y, a.w, a.h});
   return !changed.empty();
 }
 
@@ -427,7 +443,7 @@ void SdlBackend::send(const Target& t, bool everything) {
     if (everything) {
       shared->put(&all, 1);
     } else {
-      shared->put(changed.data(), static_cast<int>(changed.size()));
+      shared->put(sent.data(), static_cast<int>(sent.size()));
     }
     return;
   }
@@ -444,7 +460,7 @@ void SdlBackend::send(const Target& t, bool everything) {
   if (everything) {
     SDL_UpdateWindowSurface(window);
   } else {
-    SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
+    SDL_UpdateWindowSurfaceRects(window, sent.data(), static_cast<int>(sent.size()));
   }
 }
 
@@ -514,12 +530,13 @@ bool SdlBackend::present(bool force) {
   shownheight = t.h;
   mustpresent = false;
   const auto done = Clock::now();
+  presentcost = std::max(done - now, presentcost * 7 / 8);
   if (framelog) {
     auto us = [](Clock::duration d) { return static_cast<long long>(duration_cast<microseconds>(d).count()); };
     long long area = 0;
-    for (const SDL_Rect& r : changed) area += static_cast<long long>(r.w) * r.h;
+    for (const SDL_Rect& r : sent) area += static_cast<long long>(r.w) * r.h;
     std::fprintf(framelog, "p %lld %lld %lld %lld %lld %zu %lld\n", wallclock(), us(done - now), us(found - now),
-                 us(drawn - found), us(done - drawn), full ? 1 : changed.size(), full ? -1 : area);
+                 us(drawn - found), us(done - drawn), full ? 1 : sent.size(), full ? -1 : area);
   }
   return true;
 }
@@ -627,7 +644,11 @@ void SdlBackend::handle(const SDL_Event& event) {
 // Handles every event that has come, and shows the picture when one asked
 // for it or one was put off until the display had taken the last; drawing
 // talks to the display, which may bring more events.
-void SdlBackend::takeevents() {
+//
+// A picture that would not be done by `deadline` (the end of the wait) is
+// left for later, so that it never makes a frame late: for the start of the
+// next wait, or for when this one has time enough.
+void SdlBackend::takeevents(Clock::time_point deadline) {
   SDL_Event event;
   for (;;) {
     if (int signal = caughtsignal()) endbysignal(signal);
@@ -635,6 +656,10 @@ void SdlBackend::takeevents() {
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
     lastevents = Clock::now();
     if (!mustpresent && !deferred) return;
+    if (deadline != Clock::time_point::max() && lastevents + 2 * presentcost + PRESENTMARGIN > deadline) {
+      deferred = true;
+      return;
+    }
     if (!present(mustpresent) || deferred) return;
   }
 }
@@ -668,7 +693,7 @@ void SdlBackend::waituntil(Clock::time_point deadline, bool forkey) {
   const uint64_t before = keysposted;
   for (;;) {
     if (!graphics) present(false);  // the cursor's blink
-    takeevents();
+    takeevents(forkey ? Clock::time_point::max() : deadline);
     if (forkey && keysposted != before) return;
     auto now = Clock::now();
     if (!forkey && now >= deadline) return;

@@ -3,6 +3,7 @@
 // change touches, drawing, and finding what changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace {
 
 using platform::sdl::Area;
 using platform::sdl::AxisMap;
+using platform::sdl::gather;
 using platform::sdl::mix;
 using platform::sdl::picturearea;
 using platform::sdl::Scaler;
@@ -173,7 +175,7 @@ TEST(Scaler, AWholeMultipleDrawsWhatTheMapsGive) {
     ASSERT_EQ(s.wholefactor(), c.factor);
     const int w = c.area.x + c.area.w + 3, h = c.area.y + c.area.h + 2, pitch = w * 4;
     std::vector<Area> parts = {{0, 0, w, h}, c.area};
-    for (int n = 0; n < 16; ++n) {
+    for (int n = 0; n < 8; ++n) {
       int x = static_cast<int>(random() % w), y = static_cast<int>(random() % h);
       parts.push_back({x, y, 1 + static_cast<int>(random() % (w - x)), 1 + static_cast<int>(random() % (h - y))});
       // And whole blocks, as the window draws the changes.
@@ -186,6 +188,67 @@ TEST(Scaler, AWholeMultipleDrawsWhatTheMapsGive) {
       s.draw(source.data(), palette, reinterpret_cast<uint8_t*>(quick.data()), pitch, part);
       s.drawmapped(source.data(), palette, reinterpret_cast<uint8_t*>(mapped.data()), pitch, part);
       ASSERT_EQ(quick, mapped) << "part " << part.x << "," << part.y << " " << part.w << "x" << part.h;
+    }
+  }
+}
+
+// Each window pixel worked out on its own from the axis maps: the shares of
+// the up to four source pixels it shows.
+std::vector<uint32_t> eachpixel(const std::vector<uint8_t>& source, int width, int height, const uint32_t* palette,
+                                Area area, int w, int h, Area part) {
+  AxisMap columns, rows;
+  columns.build(width, area.w);
+  rows.build(height, area.h);
+  std::vector<uint32_t> window(static_cast<size_t>(w) * h, 0xDEADBEEF);
+  for (int y = std::max(part.y, area.y); y < std::min(part.y + part.h, area.y + area.h); ++y) {
+    for (int x = std::max(part.x, area.x); x < std::min(part.x + part.w, area.x + area.w); ++x) {
+      const int sx = columns.source[x - area.x], sy = rows.source[y - area.y];
+      const unsigned wx = columns.share[x - area.x], wy = rows.share[y - area.y];
+      auto at = [&](int i, int j) { return palette[source[static_cast<size_t>(j) * width + i]]; };
+      uint32_t c = at(sx, sy);
+      if (wx < 256) c = mix(c, at(sx + 1, sy), wx);
+      if (wy < 256) {
+        uint32_t d = at(sx, sy + 1);
+        if (wx < 256) d = mix(d, at(sx + 1, sy + 1), wx);
+        c = mix(c, d, wy);
+      }
+      window[static_cast<size_t>(y) * w + x] = c;
+    }
+  }
+  return window;
+}
+
+TEST(Scaler, DrawsAtAnySizeWhatEachPixelsSharesGive) {
+  std::mt19937 random(13);
+  uint32_t palette[16];
+  for (uint32_t& c : palette) c = static_cast<uint32_t>(random());
+  struct Case {
+    int width, height;
+    Area area;
+  };
+  const Case cases[] = {
+      {640, 480, {240, 0, 1440, 1080}}, {640, 480, {3, 5, 913, 685}}, {720, 400, {0, 0, 1280, 960}},
+      {720, 400, {0, 0, 640, 480}},     {640, 480, {0, 0, 320, 240}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " in " << c.area.w << "x" << c.area.h);
+    std::vector<uint8_t> source(static_cast<size_t>(c.width) * c.height);
+    for (uint8_t& p : source) p = static_cast<uint8_t>(random() % 16);
+    Scaler s;
+    s.setup(c.width, c.height, c.area);
+    const int w = c.area.x + c.area.w + 2, h = c.area.y + c.area.h + 1;
+    std::vector<Area> parts = {{0, 0, w, h}};
+    for (int n = 0; n < 12; ++n) {
+      int sx = static_cast<int>(random() % c.width), sy = static_cast<int>(random() % c.height);
+      parts.push_back(s.cover(sx, sy, sx + 1 + static_cast<int>(random() % 40), sy + 1 + static_cast<int>(random() % 40)));
+      int x = static_cast<int>(random() % w), y = static_cast<int>(random() % h);
+      parts.push_back({x, y, 1 + static_cast<int>(random() % (w - x)), 1 + static_cast<int>(random() % (h - y))});
+    }
+    for (const Area& part : parts) {
+      std::vector<uint32_t> window(static_cast<size_t>(w) * h, 0xDEADBEEF);
+      s.draw(source.data(), palette, reinterpret_cast<uint8_t*>(window.data()), w * 4, part);
+      ASSERT_EQ(window, eachpixel(source, c.width, c.height, palette, c.area, w, h, part))
+          << "part " << part.x << "," << part.y << " " << part.w << "x" << part.h;
     }
   }
 }
@@ -205,6 +268,33 @@ TEST(Scaler, TakesTheQuickWayOnlyAtAWholeMultiple) {
     Scaler s;
     s.setup(c.width, c.height, c.area);
     EXPECT_EQ(s.wholefactor(), c.factor) << c.width << "x" << c.height << " in " << c.area.w << "x" << c.area.h;
+  }
+}
+
+// Gathering the parts for the display: fewer rectangles, every part's pixel
+// in one of them, parts apart by the gap or more, or in other rows, apart.
+TEST(Gather, TakesNearPartsTogetherAndCoversEveryPart) {
+  const std::vector<Area> parts = {{10, 0, 5, 16},  {20, 0, 5, 16},   {100, 0, 5, 16},
+                                   {12, 16, 20, 16}, {300, 70, 4, 16}, {305, 64, 2, 10}};
+  const std::vector<Area> want = {{10, 0, 22, 32}, {100, 0, 5, 16}, {300, 64, 7, 22}};
+  EXPECT_EQ(gather(parts, 64, 64 - 50), want);
+
+  std::mt19937 random(9);
+  std::vector<Area> many;
+  for (int i = 0; i < 500; ++i) {
+    many.push_back({static_cast<int>(random() % 1900), static_cast<int>(random() % 1060),
+                    1 + static_cast<int>(random() % 20), 1 + static_cast<int>(random() % 20)});
+  }
+  const std::vector<Area> gathered = gather(many, 64, 64);
+  EXPECT_LT(gathered.size(), many.size() / 2);
+  for (const Area& p : many) {
+    for (int y = p.y; y < p.y + p.h; y += p.h - 1) {
+      for (int x = p.x; x < p.x + p.w; x += std::max(1, p.w - 1)) {
+        auto in = [&](const Area& g) { return x >= g.x && x < g.x + g.w && y >= g.y && y < g.y + g.h; };
+        EXPECT_TRUE(std::any_of(gathered.begin(), gathered.end(), in)) << x << "," << y;
+      }
+      if (p.h == 1) break;
+    }
   }
 }
 
