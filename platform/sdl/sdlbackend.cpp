@@ -83,6 +83,13 @@ class SdlBackend final : public Backend {
   void write(const char* text, size_t length) override;
   void clear() override;
 
+  // See setwindowtitle() and setreplayname().
+  void setownertitle(const std::string& title) {
+    ownertitle = title;
+    showtitle();
+  }
+  void setnextreplay(const std::string& name) { nextreplay = name; }
+
  private:
   SDL_Window* window = nullptr;
   // A 32-bit picture of the window's size, used only when the window's own
@@ -125,15 +132,11 @@ class SdlBackend final : public Backend {
   uint64_t keysposted = 0;
   FILE* framelog = nullptr;
 
- public:
-  void showtitle();
   // The title: set from outside, or else "quarv", with the record's name
   // while a playback shows.
   std::string ownertitle;
-  std::string replaying;  // the record whose playback the arena shows
-  std::string nextreplay; // the record that the next opening of the arena plays back
-
- private:
+  std::string replaying;   // the record whose playback the arena shows
+  std::string nextreplay;  // the record that the next opening of the arena plays back
   bool askingrecord = false;  // the typed line after the menu's question names a record
   std::string typedrecord;
 
@@ -156,6 +159,7 @@ class SdlBackend final : public Backend {
   void sleepuntil(Clock::time_point wake) const;
   void togglefullscreen();
   void seticon();
+  void showtitle();
   void notetyped(const char* bytes, size_t length);
   void snapshot();
   void logtime(char tag);
@@ -606,6 +610,10 @@ void SdlBackend::snapshot() {
 // ---------------------------------------------------------------- events
 
 void SdlBackend::handle(const SDL_Event& event) {
+  if (event.type == SDL_SYSWMEVENT) {  // the X server's own events
+    if (shared) shared->take(event);
+    return;
+  }
   codes.clear();
   switch (keys.take(event, codes)) {
     case KeyResult::FULLSCREEN:
@@ -620,10 +628,6 @@ void SdlBackend::handle(const SDL_Event& event) {
   for (int16_t code : codes) typekey(code);
   keysposted += codes.size();
 
-  if (event.type == SDL_SYSWMEVENT) {
-    if (shared) shared->take(event);
-    return;
-  }
   if (event.type == SDL_QUIT) std::exit(0);
   if (event.type == SDL_WINDOWEVENT) {
     switch (event.window.event) {
@@ -745,13 +749,11 @@ std::string recordtitle(const std::string& name) {
 }
 
 void setwindowtitle(const std::string& title) {
-  if (!sdl::thewindow) return;
-  sdl::thewindow->ownertitle = title;
-  sdl::thewindow->showtitle();
+  if (sdl::thewindow) sdl::thewindow->setownertitle(title);
 }
 
 void setreplayname(const std::string& name) {
-  if (sdl::thewindow) sdl::thewindow->nextreplay = recordtitle(name);
+  if (sdl::thewindow) sdl::thewindow->setnextreplay(recordtitle(name));
 }
 
 std::unique_ptr<Backend> makesdlbackend(const SdlOptions& options, std::string& error) {
