@@ -4,8 +4,6 @@
 #include <SDL_syswm.h>
 #include <unistd.h>
 
-#include <X11/Xatom.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -60,7 +58,7 @@ void guarddisplay(SDL_Window* window) {
 #endif
 }
 
-void settitle(SDL_Window* window, const char* utf8, const char* plain) {
+void settitle(SDL_Window* window, const char* utf8) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -69,13 +67,10 @@ void settitle(SDL_Window* window, const char* utf8, const char* plain) {
   const Window w = info.info.x11.window;
   XChangeProperty(display, w, XInternAtom(display, "_NET_WM_NAME", False), XInternAtom(display, "UTF8_STRING", False),
                   8, PropModeReplace, reinterpret_cast<const unsigned char*>(utf8), static_cast<int>(std::strlen(utf8)));
-  XChangeProperty(display, w, XA_WM_NAME, XA_STRING, 8, PropModeReplace, reinterpret_cast<const unsigned char*>(plain),
-                  static_cast<int>(std::strlen(plain)));
   XFlush(display);
 #else
   (void)window;
   (void)utf8;
-  (void)plain;
 #endif
 }
 

@@ -15,12 +15,9 @@ int displayfd(SDL_Window* window);
 // instead of ending the program.  Nothing on other video drivers.
 void guarddisplay(SDL_Window* window);
 
-// Sets the window's title on X11 as SDL_SetWindowTitle does, but whatever
-// the program's locale: the UTF-8 title as the desktop's name of the window
-// (_NET_WM_NAME), and `plain` (ASCII) as its name for the oldest window
-// managers (WM_NAME).  SDL leaves both unchanged when the locale cannot
-// convert the title (the "C" locale and an en dash).  Nothing on other
-// video drivers.
-void settitle(SDL_Window* window, const char* utf8, const char* plain);
+// Sets the window's title as the desktop shows it (_NET_WM_NAME) on X11
+// straight from its UTF-8, whatever the program's locale.  Nothing on
+// other video drivers.
+void settitle(SDL_Window* window, const char* utf8);
 
 }  // namespace platform::sdl

@@ -295,21 +295,14 @@ void SdlBackend::showtitle() {
   std::string title = ownertitle;
   if (title.empty()) title = replaying.empty() ? TITLE : std::string(TITLE) + " \u2013 " + replaying;
   if (title == SDL_GetWindowTitle(window)) return;
+  // On X11 SDL converts the title through the C library's character type:
+  // in the "C" locale that the game runs in, anything beyond ASCII would
+  // reach the desktop garbled, or not at all.
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  const bool utf8 = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
   SDL_SetWindowTitle(window, title.c_str());
-  // For the oldest window managers, with the en dash as a hyphen and no
-  // other letter beyond ASCII.
-  std::string plain;
-  for (size_t i = 0; i < title.size(); ++i) {
-    if (title.compare(i, 3, "\u2013") == 0) {
-      plain += '-';
-      i += 2;
-    } else if (static_cast<unsigned char>(title[i]) < 0x80) {
-      plain += title[i];
-    } else if ((static_cast<unsigned char>(title[i]) & 0xC0) != 0x80) {
-      plain += '?';
-    }
-  }
-  settitle(window, title.c_str(), plain.c_str());
+  if (utf8) std::setlocale(LC_CTYPE, before.c_str());
+  settitle(window, title.c_str());  // and where that locale is missing
 }
 
 // Follows the menu's question for a record to play and the line typed
@@ -761,4 +754,5 @@ std::unique_ptr<Backend> makesdlbackend(const SdlOptions& options, std::string& 
   if (!backend->open(options, error)) return nullptr;
   return backend;
 }
+
 }  // namespace platform
