@@ -316,11 +316,11 @@ void SdlBackend::notetyped(const char* bytes, size_t length) {
       if (c == '\b') {
         if (!typedrecord.empty()) typedrecord.pop_back();
       } else if (c == '\n') {
-        askingrecord = false;
         const size_t start = typedrecord.find_first_not_of(' ');
-        std::string name = start == std::string::npos ? "" : typedrecord.substr(start);
-        name = name.substr(0, std::min(name.find(' '), size_t{8}));
-        nextreplay = recordtitle(name);
+        typedrecord.erase(0, start);  // all of it when blank: the menu reads the next line
+        if (typedrecord.empty()) continue;
+        askingrecord = false;
+        nextreplay = recordtitle(typedrecord.substr(0, std::min(typedrecord.find(' '), size_t{8})));
         return;
       } else {
         typedrecord += c;

@@ -58,10 +58,11 @@ waitscreen 10 menu.ppm look hastext menu.ppm --window "$WINDOW" "Could not open 
   fail "no word of the missing record"
 [ "$(look title "$WINDOW")" = quarv ] || fail "after a missing record the title is '$(look title "$WINDOW")'"
 
-# The record typed, with a slip taken back.
+# The record typed after a blank line, with a slip taken back.
 waitscreen 10 menu.ppm look hastext menu.ppm --window "$WINDOW" "Pick an option (1-9,0):" || fail "no menu again"
 keys 6
 waitscreen 5 ask.ppm look hastext ask.ppm --window "$WINDOW" "Enter record name to play" || fail "no question again"
+keys Return  # a blank line first: the menu waits for a name on the next one
 typetext standx; keys BackSpace Return
 waittitle "quarv – STAND" || fail "menu playback: the title is '$(look title "$WINDOW")'"
 keys space
