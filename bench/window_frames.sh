@@ -14,13 +14,20 @@
 # the end of each.  With several programs (say, a build of main and one of
 # a branch), each round is run with each of them in turn on the same X
 # server, so that their figures can be compared side by side.
-#   bench/window_frames.sh [--scale S | --fullscreen] QUARV [QUARV...]
+#   bench/window_frames.sh [--scale S] [--fullscreen] [--integer-scale] QUARV [QUARV...]
 #   (default --scale 2: a 1280 x 960 window on a 1920 x 1080 screen)
-WINDOWARGS=(--scale 2)
-case "${1:-}" in
-  --scale) WINDOWARGS=(--scale "$2"); shift 2 ;;
-  --fullscreen) WINDOWARGS=(--fullscreen); shift ;;
-esac
+# ODDS="6 6" runs only the round with those odds.
+WINDOWARGS=()
+LOOKARGS=()  # how the pictures are read: at whole multiples with --integer-scale
+while :; do
+  case "${1:-}" in
+    --scale) WINDOWARGS+=(--scale "$2"); shift 2 ;;
+    --fullscreen) WINDOWARGS+=("$1"); shift ;;
+    --integer-scale) WINDOWARGS+=("$1"); LOOKARGS=(--integer); shift ;;
+    *) break ;;
+  esac
+done
+[ ${#WINDOWARGS[@]} -gt 0 ] || WINDOWARGS=(--scale 2)
 PROGRAMS=()
 for p in "$@"; do PROGRAMS+=("$(readlink -f "$p")"); done
 . "$(dirname "$0")/../tests/sdl/xsession.sh" "$1"
@@ -77,7 +84,7 @@ round() {
   local launched
   launched=$(($(date +%s%N) / 1000))
   startgame "${WINDOWARGS[@]}"
-  waitscreen 10 menu.ppm look hastext menu.ppm --window "$WINDOW" "Pick an option (1-9,0):" || fail "no menu"
+  waitscreen 10 menu.ppm look hastext menu.ppm "${LOOKARGS[@]}" --window "$WINDOW" "Pick an option (1-9,0):" || fail "no menu"
   local menu
   menu=$(awk '$1 == "k" {print $2; exit}' "$log")
   echo "$QUARV: explosion odds $small and $big, window $(windowsize):"
@@ -85,7 +92,7 @@ round() {
   keys 3; typetext "$small"; keys Return
   keys 4; typetext "$big"; keys Return
   keys 9
-  waitscreen 10 arena.ppm look arena arena.ppm --window "$WINDOW" border\>=0.5 || fail "no arena"
+  waitscreen 10 arena.ppm look arena arena.ppm "${LOOKARGS[@]}" --window "$WINDOW" border\>=0.5 || fail "no arena"
   sleep 1  # the opening explosions are over
   local from a b
   from=$(($(date +%s%N) / 1000))
@@ -98,7 +105,6 @@ round() {
   echo "  CPU: $(( (b - a) * 1000 / TICKS / 10 / 10 ))% of one core over 10 s"
 }
 
-# ODDS="6 6" runs only the round with those odds.
 ROUNDS=("500 7000" "6 6")
 [ -n "${ODDS:-}" ] && ROUNDS=("$ODDS")
 for odds in "${ROUNDS[@]}"; do

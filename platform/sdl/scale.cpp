@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::sdl {
 
 Area picturearea(int width, int height, bool whole) {
@@ -64,6 +68,31 @@ void Scaler::setup(int sourcewidth, int sourceheight, Area area) {
   if (width > 0 && height > 0 && out.w % width == 0 && out.h % height == 0 && out.w / width == out.h / height) {
     whole = out.w / width;
   }
+  // The few shares that split a column, each with its table of mixes.
+  shares.clear();
+  columnmix.assign(columns.share.size(), NOMIX);
+  for (size_t x = 0; x < columns.share.size(); ++x) {
+    const uint16_t share = columns.share[x];
+    if (share == 256) continue;
+    auto found = std::find(shares.begin(), shares.end(), share);
+    if (found == shares.end() && shares.size() < NOMIX) found = shares.insert(shares.end(), share);
+    if (found != shares.end()) columnmix[x] = static_cast<uint8_t>(found - shares.begin());
+  }
+  mixedfor.fill(0);
+  mixed.clear();  // made for the palette at the next drawing
+}
+
+// The mixes of every two palette colours at each of the columns' shares,
+// made again when the palette is not the one they were made for.
+void Scaler::preparemixes(const uint32_t* palette) const {
+  if (!mixed.empty() && std::equal(palette, palette + 16, mixedfor.begin())) return;
+  std::copy(palette, palette + 16, mixedfor.begin());
+  mixed.assign(shares.size() * 256, 0);
+  for (size_t i = 0; i < shares.size(); ++i) {
+    for (int a = 0; a < 16; ++a) {
+      for (int b = 0; b < 16; ++b) mixed[i * 256 + a * 16 + b] = mix(palette[a], palette[b], shares[i]);
+    }
+  }
 }
 
 namespace {
@@ -108,6 +137,28 @@ Area Scaler::cover(int x0, int y0, int x1, int y1) const {
 }
 
 namespace {
+
+// A row of mixes of two rows: mix() of each pair, four pairs at a time
+// where the processor has SSE2 (every channel's sum fits in 16 bits).
+void mixrows(uint32_t* out, const uint32_t* a, const uint32_t* b, size_t n, unsigned share) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i mine = _mm_set1_epi16(static_cast<short>(share));
+  const __m128i theirs = _mm_set1_epi16(static_cast<short>(256 - share));
+  auto half = [&](__m128i x, __m128i y) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x, mine), _mm_mullo_epi16(y, theirs)), 8);
+  };
+  for (; i + 4 <= n; i += 4) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    const __m128i low = half(_mm_unpacklo_epi8(x, zero), _mm_unpacklo_epi8(y, zero));
+    const __m128i high = half(_mm_unpackhi_epi8(x, zero), _mm_unpackhi_epi8(y, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; i < n; ++i) out[i] = mix(a[i], b[i], share);
+}
 
 // The blocks of source pixels [sx0, sx1) x [sy0, sy1), each K x K window
 // pixels, the block of (sx0, sy0) at `corner`: every source pixel looked up
@@ -197,16 +248,25 @@ void Scaler::drawmapped(const uint8_t* source, const uint32_t* palette, uint8_t*
     if (held[slot] == sy) return row;
     held[slot] = sy;
     const uint8_t* from = source + static_cast<size_t>(sy) * width;
-    for (int x = x0; x < x1; ++x) {
-      const size_t lx = static_cast<size_t>(x - out.x);
-      const int sx = columns.source[lx];
-      const unsigned wx = columns.share[lx];
-      uint32_t c = palette[from[sx] & 15];
-      if (wx < 256) c = mix(c, palette[from[sx + 1] & 15], wx);
-      row[x - x0] = c;
+    const size_t first = static_cast<size_t>(x0 - out.x);
+    const int* sources = columns.source.data() + first;
+    const uint16_t* split = columns.share.data() + first;
+    const uint8_t* table = columnmix.data() + first;
+    const uint32_t* mixes = mixed.data();
+    for (size_t i = 0; i < n; ++i) {
+      const int sx = sources[i];
+      const unsigned c = from[sx] & 15;
+      if (split[i] == 256) {
+        row[i] = palette[c];
+      } else if (table[i] != NOMIX) {
+        row[i] = mixes[table[i] * 256u + c * 16 + (from[sx + 1] & 15)];
+      } else {  // a share beyond the tables
+        row[i] = mix(palette[c], palette[from[sx + 1] & 15], split[i]);
+      }
     }
     return row;
   };
+  preparemixes(palette);
   for (int y = y0; y < y1; ++y) {
     const size_t ly = static_cast<size_t>(y - out.y);
     const int sy = rows.source[ly];
@@ -217,8 +277,7 @@ void Scaler::drawmapped(const uint8_t* source, const uint32_t* palette, uint8_t*
       std::memcpy(pixel, top, n * 4);
       continue;
     }
-    const uint32_t* below = scaled(sy + 1);
-    for (size_t i = 0; i < n; ++i) pixel[i] = mix(top[i], below[i], wy);
+    mixrows(pixel, top, scaled(sy + 1), n, wy);
   }
 }
 

@@ -6,6 +6,7 @@
 // high, with no row or column doubled at random.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -56,6 +57,15 @@ class Scaler {
   AxisMap columns, rows;
   int whole = 0;
   mutable std::vector<uint32_t> across;  // drawmapped()'s rows scaled across
+  // The columns' shares below 256, and for each column the one it has
+  // (NOMIX: none, or one beyond these); the mixes of every two colours at
+  // each, for the palette `mixedfor`.
+  static constexpr uint8_t NOMIX = 255;
+  std::vector<uint16_t> shares;
+  std::vector<uint8_t> columnmix;
+  mutable std::array<uint32_t, 16> mixedfor{};
+  mutable std::vector<uint32_t> mixed;
+  void preparemixes(const uint32_t* palette) const;
   void drawwhole(const uint8_t* source, const uint32_t* palette, uint8_t* window, int pitch, int x0, int y0,
                  int x1, int y1) const;
 };
