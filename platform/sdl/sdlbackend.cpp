@@ -371,8 +371,14 @@ SdlBackend::Target SdlBackend::target(bool& fresh) {
   int w = 0, h = 0;
   SDL_GetWindowSizeInPixels(window, &w, &h);
   if (useshared) {
-    if (shared && shared->width() == w && shared->height() == h) {
-      if (shared->busy()) return t;
+    const bool busy = shared && shared->busy();
+    if (shared && !shared->answering()) {
+      // A server that left a put unanswered: SDL's own picture from now on.
+      shared.reset();
+      useshared = false;
+      fresh = true;
+    } else if (shared && shared->width() == w && shared->height() == h) {
+      if (busy) return t;
     } else {
       shared.reset();  // waits until the server is done with it
       shared = SharedPicture::open(window, w, h);

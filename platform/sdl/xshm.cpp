@@ -148,7 +148,10 @@ uint32_t SharedPicture::rgb(uint8_t r, uint8_t g, uint8_t b) const {
 }
 
 bool SharedPicture::busy() {
-  if (sent && SDL_GetTicks64() - sentat > 1000) sent = false;
+  if (sent && SDL_GetTicks64() - sentat > 1000) {
+    sent = false;
+    unanswered = true;
+  }
   return sent;
 }
 

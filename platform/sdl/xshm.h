@@ -37,6 +37,9 @@ class SharedPicture {
   // A put that the server has not answered within a second is taken as
   // done, so that a lost answer cannot stop the picture for good.
   bool busy();
+  // False once a put went unanswered: a server that does not answer is
+  // better drawn for another way.
+  bool answering() const { return !unanswered; }
   // Sends these rectangles of the picture to the window.
   void put(const SDL_Rect* rects, int count);
   // Looks at one of the window's SDL_SYSWMEVENTs for the server's answer.
@@ -51,6 +54,7 @@ class SharedPicture {
   uint8_t* memory = nullptr;
   int shifts[3] = {16, 8, 0};
   bool sent = false;
+  bool unanswered = false;
   uint64_t sentat = 0;  // SDL_GetTicks64() of the last put
 };
 

@@ -73,11 +73,14 @@ fail() {
 note() { echo "$TESTNAME: $*"; }
 
 # Starts Xvfb on the first free display; it writes the number once it
-# accepts connections.
+# accepts connections.  More arguments for it can be put in XVFBARGS (an
+# array).
+XVFBARGS=()
 startx() {
   local size=${1:-1024x768}
   local numberfile="$WORKDIR/display"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$numberfile" >"$WORKDIR/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset "${XVFBARGS[@]}" 3>"$numberfile" \
+    >"$WORKDIR/xvfb.log" 2>&1 &
   XPID=$!
   local i
   for i in $(seq 100); do
