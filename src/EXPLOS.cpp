@@ -6,6 +6,8 @@
 // or a radius read from a damaged record file wraps instead of overflowing.
 #include "EXPLOS.h"
 
+#include <algorithm>
+#include <climits>
 #include <new>
 
 #include "QUARV2SW.h"
@@ -15,6 +17,10 @@ ExplosionClass* top = nullptr;
 int16_t explosions = 0;
 
 namespace {
+
+// The last explosion of the list, behind which the next one is linked;
+// meaningful while explosions > 0, as top is.
+ExplosionClass* youngest = nullptr;
 
 // The sum or difference of two game quantities, wrapped to 16 bits.
 int16_t add(int a, int b) { return static_cast<int16_t>(a + b); }
@@ -34,6 +40,94 @@ void randomexplosion(int16_t chance, int16_t maxsize) {
   createexp(col, row, size, 14);
 }
 
+// The corners of an outline of lines, or its single pixels, as offsets from
+// its centre.  The corners come in chains of `chain`, each corner joined to
+// the next of its chain by a segment, in this order; a chain of one corner
+// is a single pixel.
+struct Corners {
+  int count;
+  int chain;
+  int at[18][2];
+};
+
+Corners fourstarcorners(int r) {
+  const int q = r / 4;
+  return {9, 9, {{-r, 0}, {-q, q}, {0, r}, {q, q}, {r, 0}, {q, -q}, {0, -r}, {-q, -q}, {-r, 0}}};
+}
+
+// The lower chain from the left tip to the right tip, then the upper one,
+// its mirror image in y.
+Corners eightstarcorners(int r) {
+  const int e = r / 8;
+  const int q = r / 4;
+  Corners c = {18, 9, {{-r, 0}, {-q, e}, {-q - e, q + e}, {-e, q}, {0, r}, {e, q}, {q + e, q + e}, {q, e}, {r, 0}}};
+  for (int i = 0; i < 9; ++i) {
+    c.at[9 + i][0] = c.at[i][0];
+    c.at[9 + i][1] = -c.at[i][1];
+  }
+  return c;
+}
+
+Corners squarecorners(int r) { return {5, 5, {{-r, r}, {r, r}, {r, -r}, {-r, -r}, {-r, r}}}; }
+
+Corners sixteenptcorners(int r) {
+  const int h = r / 2;
+  const int q = r / 4;
+  const int hq = h + q;  // not 3 * r / 4: each quotient is truncated on its own
+  return {16, 1, {{-r, 0}, {r, 0}, {0, -r}, {0, r}, {-h, -h}, {h, h}, {-h, h}, {h, -h},
+                  {-hq, -q}, {hq, q}, {-hq, q}, {hq, -q}, {-q, -hq}, {q, hq}, {q, -hq}, {-q, hq}}};
+}
+
+Corners cornersof(int16_t type, int r) {
+  switch (type) {
+    case 1:
+      return eightstarcorners(r);
+    case 3:
+      return squarecorners(r);
+    case 4:
+      return sixteenptcorners(r);
+    default:
+      return fourstarcorners(r);
+  }
+}
+
+// Calls piece(i, j) for every segment from corner i to corner j, in drawing
+// order, and with j = i for every single pixel.
+template <class Piece>
+void eachpiece(const Corners& c, Piece piece) {
+  for (int i = 0; i < c.count; ++i) {
+    if (c.chain == 1) {
+      piece(i, i);
+    } else if ((i + 1) % c.chain != 0) {
+      piece(i, i + 1);
+    }
+  }
+}
+
+void drawcorners(int16_t x, int16_t y, const Corners& c, int16_t color) {
+  eachpiece(c, [&](int i, int j) {
+    if (i == j) {
+      platform::putpixel(add(x, c.at[i][0]), add(y, c.at[i][1]), color);
+    } else {
+      segment(x, y, c.at[i][0], c.at[i][1], c.at[j][0], c.at[j][1]);
+    }
+  });
+}
+
+// Whether the box of any segment, or any pixel, of the outline about
+// (x, y) meets the screen, its corners placed with 16-bit sums as the
+// drawing places them.
+bool boxesmeetscreen(int16_t x, int16_t y, const Corners& c) {
+  bool meets = false;
+  eachpiece(c, [&](int i, int j) {
+    const int x1 = add(x, c.at[i][0]), y1 = add(y, c.at[i][1]);
+    const int x2 = add(x, c.at[j][0]), y2 = add(y, c.at[j][1]);
+    meets = meets || (std::max(x1, x2) >= 0 && std::min(x1, x2) < platform::SCREENWIDTH &&
+                      std::max(y1, y2) >= 0 && std::min(y1, y2) < platform::SCREENHEIGHT);
+  });
+  return meets;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the object
@@ -46,19 +140,102 @@ ExplosionClass::ExplosionClass(int16_t posx, int16_t posy, int16_t size, int16_t
                  innerrad, color, type);
 }
 
+// Which outlines can touch the screen.  Drawing one that cannot changes no
+// pixel, so skipping it is invisible; what it saves is the whole cost of a
+// huge explosion from a record, whose thousands of outer radii all pass
+// round the screen.
+//
+// In the larger of the two axis distances from the centre (|dx| or |dy|),
+// every outline of radius r lies within r: the corners of the lines and
+// the sixteen pixels are offsets of at most r, a line's pixels lie in the
+// box of its end points, and a circle's or an arc's pixels (a, b) have
+// b = round(sqrt(r * r - a * a)) <= r.  Each outline also keeps away from
+// its centre by at least
+//   - r for the square (its sides are the lines |dx| = r and |dy| = r);
+//   - r / 2 for the sixteen-point pattern (its pixels lie at r, h and h + q
+//     with h = r / 2 and q = r / 4);
+//   - q = r / 4 for both stars and for every code drawn as the four-point
+//     star: on every segment one of the two coordinates runs between two
+//     values of at least q (the corners are the tips, at r or q + e, and
+//     the inner corners (q, q), (q, e) and (e, q), with e = r / 8 <= q); a
+//     pixel of a slanted line is its exact point rounded by at most half a
+//     pixel in one axis, and that still leaves a whole number of at least q.
+//     Below radius 4 the quarter is 0: the star is a plus through the centre;
+//   - 7r / 10 - 1 for the circle and the spiral (whose arcs are pieces of
+//     the circle): a point of the exact circle is at least r / sqrt(2) away
+//     (the larger axis of a point at distance r), and its pixel is rounded
+//     by at most half a pixel, so a pixel is at least
+//     r / sqrt(2) - 1/2 > 7r / 10 - 1 away.
+// So an outline can touch the screen only if r reaches the nearest screen
+// pixel and the outline's inner bound does not pass the farthest one.
+//
+// The lines and the pixels of the star, square and sixteen-point shapes are
+// placed with 16-bit sums, so a corner beyond the edge of the 16-bit plane
+// wraps round to its other side, and a segment to it may then cross the
+// whole plane, the screen included.  For an outline with such a corner,
+// each of its segments is tested by its box (a line's pixels lie in the box
+// of its end points) and each pixel by itself.  Circles and arcs are placed
+// by the screen in the true plane and never wrap.
+namespace {
+
+int innerbound(int16_t type, int rad) {
+  switch (type) {
+    case 2:
+    case 5:
+      return rad * 7 / 10 - 1;
+    case 3:
+      return rad;
+    case 4:
+      return rad / 2;
+    default:
+      return rad / 4;
+  }
+}
+
+// Where the screen lies as seen from one centre.
+struct Sight {
+  int16_t type;
+  int nearest;   // larger axis distance to the nearest screen pixel, 0 on the screen
+  int farthest;  // the same to the farthest screen pixel
+  int plain;     // the largest radius at which no corner wraps round the plane
+
+  Sight(int16_t shape, int16_t x, int16_t y) : type(shape) {
+    const int right = platform::SCREENWIDTH - 1, bottom = platform::SCREENHEIGHT - 1;
+    const int dx = x < 0 ? -x : (x > right ? x - right : 0);
+    const int dy = y < 0 ? -y : (y > bottom ? y - bottom : 0);
+    nearest = dx > dy ? dx : dy;
+    farthest = std::max({int{x}, right - x, int{y}, bottom - y});
+    plain = type == 2 || type == 5 ? INT16_MAX
+                                   : std::min({INT16_MAX - x, x - INT16_MIN, INT16_MAX - y, y - INT16_MIN});
+  }
+
+  bool reaches(int16_t x, int16_t y, int rad) const {
+    if (rad > plain) return boxesmeetscreen(x, y, cornersof(type, rad));
+    return rad >= nearest && innerbound(type, rad) <= farthest;
+  }
+};
+
+}  // namespace
+
+int16_t mayreach(int16_t type, int16_t x, int16_t y, int16_t rad) {
+  return Sight(type, x, y).reaches(x, y, rad) ? 1 : 0;
+}
+
 // The coloured outline grows by two radii a step and the erasing one by
 // three, so the gap between them closes by one each step.  Once the coloured
 // radius passes 32767 it wraps below the erasing one and the explosion ends
-// there, so even the largest size a record can hold runs out.
+// there, so even the largest size a record can hold runs out.  Outlines that
+// cannot touch the screen are stepped over without drawing.
 int ExplosionClass::go() {
   if (outerrad <= innerrad) return 0;
+  const Sight sight(type, x, y);
   for (int i = 0; i < 2; ++i) {
     outerrad = add(outerrad, 1);
-    if (outerrad > 0) fastcircle(x, y, outerrad, color);
+    if (outerrad > 0 && sight.reaches(x, y, outerrad)) fastcircle(x, y, outerrad, color);
   }
   for (int i = 0; i < 3; ++i) {
     innerrad = add(innerrad, 1);
-    if (innerrad > 0) fastcircle(x, y, innerrad, 0);
+    if (innerrad > 0 && sight.reaches(x, y, innerrad)) fastcircle(x, y, innerrad, 0);
     if (innerrad >= outerrad) return 0;  // the outermost ring has just been wiped
   }
   return 1;
@@ -96,24 +273,17 @@ void ExplosionClass::fastcircle(int16_t cx, int16_t cy, int16_t rad, int16_t col
 void createexp(int16_t x, int16_t y, int16_t size, int16_t col) {
   if (explosions == INT16_MAX) return;
   explosions = add(explosions, 1);
-  ExplosionClass* made;
+  ExplosionClass* made = new (std::nothrow) ExplosionClass(x, y, size, col);
+  if (!made) {
+    explosions = sub(explosions, 1);
+    return;
+  }
   if (explosions == 1) {
-    made = new (std::nothrow) ExplosionClass(x, y, size, col);
-    if (!made) {
-      explosions = sub(explosions, 1);
-      return;
-    }
     top = made;
   } else {
-    ExplosionClass* last = top;
-    while (last->p) last = last->p;
-    made = new (std::nothrow) ExplosionClass(x, y, size, col);
-    if (!made) {
-      explosions = sub(explosions, 1);
-      return;
-    }
-    last->p = made;
+    youngest->p = made;
   }
+  youngest = made;
   made->p = nullptr;
 }
 
@@ -123,32 +293,28 @@ void createexp(int16_t x, int16_t y, int16_t size, int16_t col) {
 int moveexplosions() {
   const int16_t count = explosions;
   int16_t removed = 0;
+  ExplosionClass* before = nullptr;  // the last one stepped that stays in the list
   ExplosionClass* here = top;
   for (int16_t i = 0; i < count; ++i) {
     if (!here) return 0;
     if (here->go()) {
+      before = here;
       here = here->p;
       continue;
     }
     removed = add(removed, 1);
+    ExplosionClass* next = here->p;
     if (here == top) {
-      if (count == 1) {
-        delete here;
-        top = nullptr;
-        here = nullptr;
-      } else {
-        top = here->p;
-        delete here;
-        here = top;
-      }
+      top = count == 1 ? nullptr : next;  // a list of one is empty now
+      next = top;
+    } else if (before) {
+      before->p = next;
     } else {
-      ExplosionClass* before = top;
-      while (before && before->p != here) before = before->p;
-      if (!before) return 0;
-      before->p = here->p;
-      delete here;
-      here = before->p;
+      return 0;  // not reached from top: the chain is not what the count says
     }
+    if (here == youngest) youngest = before;
+    delete here;
+    here = next;
   }
   explosions = sub(explosions, removed);
   return 1;
@@ -166,51 +332,23 @@ int explosionroutine(int16_t left) {
 // ---------------------------------------------------------------- the shapes
 
 void fourstar(int16_t x, int16_t y, int16_t rad, int16_t color) {
-  const int q = rad / 4;
-  const int r = rad;
   platform::setcolor(color);
-  segment(x, y, -r, 0, -q, q);
-  segment(x, y, -q, q, 0, r);
-  segment(x, y, 0, r, q, q);
-  segment(x, y, q, q, r, 0);
-  segment(x, y, r, 0, q, -q);
-  segment(x, y, q, -q, 0, -r);
-  segment(x, y, 0, -r, -q, -q);
-  segment(x, y, -q, -q, -r, 0);
+  drawcorners(x, y, fourstarcorners(rad), color);
 }
 
 void eightstar(int16_t x, int16_t y, int16_t rad, int16_t color) {
-  const int e = rad / 8;
-  const int q = rad / 4;
-  const int r = rad;
-  // Points of the lower chain from the left tip to the right tip; the upper
-  // chain is its mirror image in y.
-  const int chain[9][2] = {{-r, 0}, {-q, e},         {-q - e, q + e}, {-e, q}, {0, r},
-                           {e, q},  {q + e, q + e},  {q, e},          {r, 0}};
   platform::setcolor(color);
-  for (int side : {1, -1})
-    for (int i = 0; i < 8; ++i)
-      segment(x, y, chain[i][0], side * chain[i][1], chain[i + 1][0], side * chain[i + 1][1]);
+  drawcorners(x, y, eightstarcorners(rad), color);
 }
 
 void square(int16_t x, int16_t y, int16_t rad, int16_t color) {
-  const int r = rad;
   platform::setcolor(color);
-  segment(x, y, -r, r, r, r);
-  segment(x, y, r, r, r, -r);
-  segment(x, y, r, -r, -r, -r);
-  segment(x, y, -r, -r, -r, r);
+  drawcorners(x, y, squarecorners(rad), color);
 }
 
+// Single pixels, each put in its colour: the current colour is left alone.
 void sixteenpt(int16_t x, int16_t y, int16_t rad, int16_t color) {
-  const int h = rad / 2;
-  const int q = rad / 4;
-  const int r = rad;
-  const int hq = h + q;  // not 3 * rad / 4: each quotient is truncated on its own
-  const int pixels[16][2] = {{-r, 0},   {r, 0},   {0, -r},   {0, r},   {-h, -h},  {h, h},
-                             {-h, h},   {h, -h},  {-hq, -q}, {hq, q},  {-hq, q},  {hq, -q},
-                             {-q, -hq}, {q, hq},  {q, -hq},  {-q, hq}};
-  for (const auto& px : pixels) platform::putpixel(add(x, px[0]), add(y, px[1]), color);
+  drawcorners(x, y, sixteenptcorners(rad), color);
 }
 
 // Four 3-degree arcs a quarter turn apart; each radius turns them 3 degrees

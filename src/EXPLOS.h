@@ -25,6 +25,10 @@ class ExplosionClass {
 extern ExplosionClass* top;  // oldest live explosion; meaningful while explosions > 0
 extern int16_t explosions;   // length of the explosion list
 
+// 0 when the outline of shape code `type` and radius rad about (x, y) sets
+// no pixel of the screen for certain; go() draws only the others.
+int16_t mayreach(int16_t type, int16_t x, int16_t y, int16_t rad);
+
 void createexp(int16_t x, int16_t y, int16_t size, int16_t col);
 int moveexplosions();
 int explosionroutine(int16_t left);

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <deque>
 #include <functional>
 #include <new>
 #include <numbers>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -227,6 +229,155 @@ TEST_F(Explos, FinishedExplosionLeavesAHoleOfAllItsRadii) {
   }
 }
 
+// ---------------------------------------------------------------- outlines off the screen
+
+bool blankscreen() {
+  static const uint8_t zero[W * H] = {};
+  return std::memcmp(platform::screenpixels(), zero, sizeof zero) == 0;
+}
+
+// The step as it was before outlines that cannot touch the screen were
+// stepped over: every radius above 0 drawn.
+int drawingeverything(ExplosionClass& e) {
+  if (e.outerrad <= e.innerrad) return 0;
+  for (int i = 0; i < 2; ++i) {
+    e.outerrad = static_cast<int16_t>(e.outerrad + 1);
+    if (e.outerrad > 0) e.fastcircle(e.x, e.y, e.outerrad, e.color);
+  }
+  for (int i = 0; i < 3; ++i) {
+    e.innerrad = static_cast<int16_t>(e.innerrad + 1);
+    if (e.innerrad > 0) e.fastcircle(e.x, e.y, e.innerrad, 0);
+    if (e.innerrad >= e.outerrad) return 0;
+  }
+  return 1;
+}
+
+const int16_t ALLSHAPES[] = {0, 1, 2, 3, 4, 5, 9, -3};
+
+// Centres all over the 16-bit plane: on the screen, off it near and far,
+// by the plane's edges, where the corners of lines wrap round to the other
+// side (at (-32768, 240) the left tip of radius 32767 lands on the screen's
+// column 1), and on the diagonal of a screen corner, where an outline's
+// nearest points (a star's inner corners, the circle at 45 degrees) meet
+// the farthest pixel of the screen.
+const std::pair<int16_t, int16_t> SIGHTS[] = {
+    {320, 240},    {0, 0},         {639, 479},     {479, 479},       {-700, 240},    {320, 1500},
+    {-1000, -1160}, {2000, 2000},  {-20000, -20160}, {-30000, -30000}, {32767, 240}, {-32768, 240},
+    {200, -32768}, {32767, 32767}, {-32768, -32768}, {30000, 479}};
+
+// Wherever "cannot reach" changes along the radii of an outline, the radii
+// next to the change that are said not to reach set no pixel; and so do
+// random outlines said not to reach, anywhere in the plane.
+TEST_F(Explos, OutlinesSaidNotToReachTheScreenSetNoPixel) {
+  ExplosionClass e(0, 0, -1, 9);
+  auto check = [&](int16_t type, int16_t x, int16_t y, int rad) {
+    if (rad < 1 || rad > INT16_MAX || mayreach(type, x, y, static_cast<int16_t>(rad))) return 0;
+    e.type = type;
+    e.fastcircle(x, y, static_cast<int16_t>(rad), 9);
+    EXPECT_TRUE(blankscreen()) << "type " << type << " radius " << rad << " at " << x << "," << y;
+    platform::clearpixels();
+    return 1;
+  };
+  int checked = 0;
+  for (int16_t type : ALLSHAPES) {
+    for (auto [x, y] : SIGHTS) {
+      int16_t before = mayreach(type, x, y, 1);
+      for (int rad = 2; rad <= INT16_MAX; ++rad) {
+        int16_t now = mayreach(type, x, y, static_cast<int16_t>(rad));
+        if (now == before) continue;
+        for (int r = rad - 3; r <= rad + 3; ++r) checked += check(type, x, y, r);
+        before = now;
+      }
+      checked += check(type, x, y, INT16_MAX);
+    }
+  }
+  std::mt19937 rng(8);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto coordinate = [&](int size) -> int16_t {
+    switch (pick(0, 3)) {
+      case 0:
+        return static_cast<int16_t>(pick(INT16_MIN, INT16_MAX));
+      case 1:
+        return static_cast<int16_t>(pick(-2 * size, 3 * size));
+      case 2:
+        return static_cast<int16_t>(pick(INT16_MIN, INT16_MIN + 1000));
+      default:
+        return static_cast<int16_t>(pick(INT16_MAX - 1000, INT16_MAX));
+    }
+  };
+  for (int n = 0; n < 20000; ++n) {
+    int16_t type = ALLSHAPES[n % 8];
+    int16_t x = coordinate(W), y = coordinate(H);
+    checked += check(type, x, y, pick(0, 1) ? pick(1, 2000) : pick(1, INT16_MAX));
+  }
+  EXPECT_GT(checked, 10000);
+}
+
+// About a centre on the screen, the outlines that pass round the whole
+// screen are stepped over: the farthest pixel is 320 away in the larger
+// axis, which the square passes at radius 321, the sixteen-point pattern
+// (whose nearest pixels lie at half the radius) at 642, the stars (inner
+// corners at a quarter) at 1284 and the circle and spiral (no nearer than
+// radius / sqrt 2) by 460.  From radius 32448 the right-hand corners of the
+// lines wrap round to the plane's left edge, and the segments to them may
+// cross the screen again: from (-32768, 240) the left tip of radius 32767
+// wraps round onto the screen's column 1.
+TEST_F(Explos, OutlinesRoundTheWholeScreenAreNotDrawn) {
+  struct Case {
+    int16_t type;
+    int from, to;
+  };
+  const Case cases[] = {{3, 321, 32447},  {4, 642, 32447},  {0, 1284, 32447},   {1, 1284, 32447},
+                        {9, 1284, 32447}, {2, 460, INT16_MAX}, {5, 460, INT16_MAX}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    EXPECT_EQ(mayreach(c.type, 320, 240, 100), 1);
+    for (int rad = c.from; rad <= c.to; ++rad)
+      ASSERT_EQ(mayreach(c.type, 320, 240, static_cast<int16_t>(rad)), 0) << rad;
+  }
+  platform::clearpixels();
+  fourstar(-32768, 240, 32767, 9);
+  EXPECT_EQ(pixel(1, 240), 9);
+  EXPECT_EQ(mayreach(0, -32768, 240, 32767), 1);
+}
+
+// Stepping over outlines that cannot touch the screen changes nothing: over
+// a lit screen, the largest explosion a record can hold leaves the same
+// pixels after every step as drawing every radius does, with the same
+// number of steps.
+TEST_F(Explos, SteppingOverUnseenOutlinesLeavesTheSamePixels) {
+  const uint8_t* s = platform::screenpixels();
+  for (int16_t type : {0, 1, 2, 3, 4, 5, 9}) {
+    for (auto [x, y] : SIGHTS) {
+      SCOPED_TRACE(testing::Message() << "type " << type << " at " << x << "," << y);
+      std::vector<std::vector<uint8_t>> pictures;
+      fillscreen(7);
+      ExplosionClass all(x, y, -32768, 9);
+      all.type = type;
+      int steps = 0;
+      for (int going = 1; going; ++steps) {
+        going = drawingeverything(all);
+        if (steps % 1024 == 0 || !going) pictures.emplace_back(s, s + W * H);
+      }
+      fillscreen(7);
+      ExplosionClass e(x, y, -32768, 9);
+      e.type = type;
+      size_t shown = 0;
+      for (int step = 0; step < steps; ++step) {
+        const int going = e.go();
+        ASSERT_EQ(going, step + 1 < steps ? 1 : 0) << "step " << step;
+        if (step % 1024 == 0 || !going) {
+          ASSERT_LT(shown, pictures.size());
+          ASSERT_TRUE(std::equal(s, s + W * H, pictures[shown++].begin())) << "after step " << step;
+        }
+      }
+      EXPECT_EQ(shown, pictures.size());
+      EXPECT_EQ(e.outerrad, all.outerrad);
+      EXPECT_EQ(e.innerrad, all.innerrad);
+    }
+  }
+}
+
 TEST_F(Explos, ConstructorSetsFieldsAndTakesTheShapeSetting) {
   explosiontype = 5;
   ExplosionClass e(-7, 900, -35, 12);
@@ -289,6 +440,35 @@ TEST_F(Explos, PassesRemoveFinishedOnesAndKeepTheRestInOrder) {
         EXPECT_EQ(chain().back()->p, nullptr);
       }
     }
+  }
+}
+
+// New explosions go behind the youngest survivor, also when the explosion
+// that was last has just finished; and long lists made and emptied in one
+// frame keep their order.
+TEST_F(Explos, NewExplosionsGoBehindTheYoungestSurvivor) {
+  explosiontype = 4;
+  std::mt19937 rng(3);
+  std::vector<std::pair<int16_t, int>> model;  // x and the passes still to go
+  int16_t next = 0;
+  for (int pass = 0; pass < 300; ++pass) {
+    SCOPED_TRACE(pass);
+    const int made = pass % 50 == 0 ? 2000 : static_cast<int>(rng() % 4);
+    for (int i = 0; i < made; ++i) {
+      const int16_t size = static_cast<int16_t>(-1 - static_cast<int>(rng() % 6));
+      createexp(next, 10, size, 9);
+      model.push_back({next++, -size});
+    }
+    ASSERT_EQ(moveexplosions(), 1);
+    std::vector<std::pair<int16_t, int>> survivors;
+    for (auto [x, left] : model)
+      if (left > 1) survivors.push_back({x, left - 1});
+    model = survivors;
+    std::vector<int16_t> want, got;
+    for (auto [x, left] : model) want.push_back(x);
+    for (ExplosionClass* e : chain()) got.push_back(e->x);
+    ASSERT_EQ(got, want);
+    ASSERT_EQ(explosions, static_cast<int16_t>(model.size()));
   }
 }
 
