@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform.h"
+
 namespace platform {
 
 class Backend {
@@ -23,6 +25,9 @@ class Backend {
   // returns only after posting at least one key; when no key can come any
   // more (end of input) it calls endofinput() instead.
   virtual void pollkeys(bool wait) = 0;
+  // True once a poll has found that no key can come any more; a backend
+  // whose keyboard never ends (a window) keeps the default.
+  virtual bool inputended() const { return false; }
 
   // Waits ms milliseconds (or, for a fake clock, counts them).
   virtual void delay(uint16_t ms) = 0;
@@ -44,10 +49,10 @@ Backend& backend();
 // Appends one key code to the keyboard queue (used by backends and tests).
 void postkey(int16_t key);
 
-// Called by a backend when the keyboard can give no more keys (stdin at its
-// end, a script run out).  Runs the handler set with setendofinput(), which by
-// default ends the program with status 0.
-[[noreturn]] void endofinput();
+// endofinput() (platform.h) is called by a backend when the keyboard can
+// give no more keys and the game waits for one (stdin at its end, a script
+// run out).  It runs the handler set here first, which may leave by an
+// exception (tests); then it ends the program with status 0.
 void setendofinput(std::function<void()> handler);
 
 // Replaces the random generator by a source of numbers 0..32767 (tests);

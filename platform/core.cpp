@@ -44,12 +44,17 @@ int16_t takekey() {
   return key;
 }
 
+// Characters a typed line holds, as the PC's line input kept.
+constexpr size_t LINELENGTH = 255;
+
 // Reads one line with echo, as DOS's line input did: printable characters
 // are echoed and collected, Backspace takes back the last one, Enter ends the
 // line (kept as '\n').  Keys without a character (0 and a scan code) are
-// ignored, and so is every other control key.
+// ignored, and so is every other control key.  Characters beyond the first
+// 255 are neither kept nor echoed.
 void typeline() {
-  std::string line;
+  typedline.clear();
+  linepos = 0;
   for (;;) {
     int16_t key = takekey();
     if (key == 0) {  // the scan code that follows is not a character
@@ -58,24 +63,22 @@ void typeline() {
     }
     if (key == 13) {
       consolewrite("\n", 1);
-      line += '\n';
-      break;
+      typedline += '\n';
+      return;
     }
     if (key == 8) {
-      if (!line.empty()) {
-        line.pop_back();
+      if (!typedline.empty()) {
+        typedline.pop_back();
         consolewrite("\b \b", 3);
       }
       continue;
     }
-    if (key >= 32 && key <= 255 && key != 127) {
+    if (key >= 32 && key <= 255 && key != 127 && typedline.size() < LINELENGTH) {
       char c = static_cast<char>(key);
-      line += c;
+      typedline += c;
       consolewrite(&c, 1);
     }
   }
-  typedline = line;
-  linepos = 0;
 }
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -151,7 +154,7 @@ void closegraphics() {
 // ---------------------------------------------------------------- keyboard
 
 bool keywaiting() {
-  if (keyqueue.empty()) current->pollkeys(false);
+  current->pollkeys(false);
   return !keyqueue.empty();
 }
 
@@ -167,8 +170,14 @@ int16_t readkeyecho() {
 }
 
 void discardkeys() {
-  while (keywaiting()) keyqueue.pop_front();
+  for (;;) {
+    current->pollkeys(false);
+    if (keyqueue.empty()) return;
+    keyqueue.clear();
+  }
 }
+
+bool inputended() { return keyqueue.empty() && current->inputended(); }
 
 // ---------------------------------------------------------------- console
 

@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
 #include "addon.h"
+#include "signals.h"
 
 namespace platform {
 
@@ -42,10 +42,11 @@ void endline() {
   linestart = true;
 }
 
-extern "C" void onsignal(int sig) {
+// Before the program ends by a signal (on the game's thread, not in a
+// handler), the terminal as at any other end.
+void restoreonsignal() {
+  endline();
   restoreterminal();
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
 }
 
 }  // namespace
@@ -53,6 +54,9 @@ extern "C" void onsignal(int sig) {
 TerminalBackend::TerminalBackend() {
   static bool registered = false;
   if (!registered) registered = std::atexit(endline) == 0;
+  // Ended by a signal, the game still leaves a whole record file and the
+  // terminal as it found it.
+  catchendsignals();
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0) {
     struct termios raw = saved;
     // Single keys without echo; Ctrl+C still interrupts, output unchanged.
@@ -62,7 +66,6 @@ TerminalBackend::TerminalBackend() {
     if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) == 0) {
       rawmode = true;
       std::atexit(restoreterminal);
-      for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(sig, onsignal);
     }
   }
 }
@@ -94,6 +97,12 @@ void post(const std::vector<int16_t>& codes) {
 void TerminalBackend::pollkeys(bool wait) {
   std::vector<int16_t> codes;
   for (;;) {
+    endifsignalled(restoreonsignal);
+    if (ended) {
+      // Nothing can come any more: a game that waits for a key ends here.
+      if (wait) endofinput();
+      return;
+    }
     int timeout = wait ? -1 : 0;
     if (keys.pending()) {
       auto since = std::chrono::steady_clock::now() - lastbyte;
@@ -106,17 +115,22 @@ void TerminalBackend::pollkeys(bool wait) {
       }
       if (wait) timeout = static_cast<int>(SEQUENCEMS - waited);
     }
-    struct pollfd fd = {STDIN_FILENO, POLLIN, 0};
-    int ready = poll(&fd, 1, timeout);
+    // A signal noted meanwhile makes the pipe readable and ends the wait.
+    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signalwakefd(), POLLIN, 0}};
+    int ready = poll(fds, 2, timeout);
     if (ready < 0 && errno == EINTR) continue;
+    endifsignalled(restoreonsignal);
     if (ready == 0 && wait) continue;  // a sequence's time is up: settled above
     if (ready <= 0) return;
-    unsigned char buf[256];
+    if (fds[0].revents == 0) continue;
+    // A typed-ahead flood (a huge pasted line) is taken in large reads.
+    unsigned char buf[4096];
     ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) {
       // End of stdin: while the game only looks for keys, there are none;
       // once it waits for one, nothing can come and the program ends.
+      ended = true;
       keys.finish(codes);
       post(codes);
       if (wait && codes.empty()) endofinput();
@@ -129,9 +143,21 @@ void TerminalBackend::pollkeys(bool wait) {
   }
 }
 
+bool TerminalBackend::inputended() const { return ended && !keys.pending(); }
+
+// Sleeps until the time is up, or until a signal asks the program to end.
 void TerminalBackend::delay(uint16_t ms) {
-  struct timespec left = {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const long long deadline = now.tv_sec * 1000000000LL + now.tv_nsec + ms * 1000000LL;
+  for (;;) {
+    endifsignalled(restoreonsignal);
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long left = deadline - (now.tv_sec * 1000000000LL + now.tv_nsec);
+    if (left <= 0) return;
+    struct timespec timeout = {static_cast<time_t>(left / 1000000000LL), static_cast<long>(left % 1000000000LL)};
+    struct pollfd wake = {signalwakefd(), POLLIN, 0};
+    ppoll(&wake, 1, &timeout, nullptr);
   }
 }
 
@@ -208,6 +234,8 @@ void ScriptedBackend::pollkeys(bool wait) {
   for (int16_t key : step.keys) typekey(key);
   ++next;
 }
+
+bool ScriptedBackend::inputended() const { return inputends && next >= steps.size(); }
 
 void ScriptedBackend::delay(uint16_t ms) {
   now += ms;

@@ -14,10 +14,13 @@ namespace platform {
 
 // The game in a terminal: the console is stdout, the keyboard is stdin (in
 // raw mode while stdin is a terminal, restored on every way out), time is
-// real time.  End of stdin ends the program.  The keys without a character
-// arrive as the PC gave them (see keydecoder.h); the arena is not drawn.
-// When the program ends with the terminal's cursor after the last words
-// printed, a line end follows them, so the shell's prompt starts afresh.
+// real time.  End of stdin ends the program once the game waits for a key
+// (or can wait for nothing else).  SIGTERM, SIGINT, SIGHUP and SIGQUIT end
+// it at its next poll or delay, by the same signal, with the record file
+// flushed and the terminal restored.  The keys without a character arrive
+// as the PC gave them (see keydecoder.h); the arena is not drawn.  When the
+// program ends with the terminal's cursor after the last words printed, a
+// line end follows them, so the shell's prompt starts afresh.
 class TerminalBackend : public Backend {
  public:
   TerminalBackend();
@@ -25,6 +28,7 @@ class TerminalBackend : public Backend {
   bool showgraphics() override;
   void showconsole() override;
   void pollkeys(bool wait) override;
+  bool inputended() const override;
   void delay(uint16_t ms) override;
   void write(const char* text, size_t length) override;
   void clear() override;
@@ -32,7 +36,7 @@ class TerminalBackend : public Backend {
  private:
   TerminalKeyDecoder keys;
   std::chrono::steady_clock::time_point lastbyte;  // when the last bytes came
-
+  bool ended = false;                              // stdin has reached its end
 };
 
 // A scripted player at a keyboard, on a fake clock that never sleeps: tests
@@ -40,7 +44,9 @@ class TerminalBackend : public Backend {
 // order; a step is typed either when the game next waits for a key (as a
 // person answers a prompt), or a number of milliseconds on the fake clock
 // after the step before it was typed (as a person steers during a round).
-// Once every step is typed, waiting for a key is the end of input.
+// Once every step is typed, waiting for a key is the end of input; with
+// `inputends` set, the keyboard is then at its end for a game that only
+// looks for keys as well (as stdin at its end), otherwise it is not.
 class ScriptedBackend : public Backend {
  public:
   // Keys typed when the game next waits for one.
@@ -53,6 +59,7 @@ class ScriptedBackend : public Backend {
   bool showgraphics() override;
   void showconsole() override;
   void pollkeys(bool wait) override;
+  bool inputended() const override;
   void delay(uint16_t ms) override;
   void write(const char* text, size_t length) override;
   void clear() override;
@@ -66,6 +73,7 @@ class ScriptedBackend : public Backend {
   uint64_t now = 0;            // fake clock, ms
   uint64_t delays = 0;         // calls of delay()
   uint32_t fixedseconds = 1;   // what the calendar clock says
+  bool inputends = false;      // a script that has run out is the keyboard's end
 
  private:
   struct Step {

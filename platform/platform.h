@@ -60,7 +60,9 @@ void clearpixels();
 // 'w'), Enter 13, Backspace 8, Tab 9, Escape 27; a key without a character
 // arrives as two codes, 0 and then its scan code.
 
-// True when a key is waiting; does not take it.
+// True when a key is waiting; does not take it.  It looks at the keyboard
+// every time, also with a key already waiting, so a window takes its events
+// (its close button among them) wherever the game asks.
 bool keywaiting();
 // The next key, without echo; waits for one when none is waiting.
 int16_t readkey();
@@ -68,6 +70,13 @@ int16_t readkey();
 int16_t readkeyecho();
 // Reads and discards every key that is waiting.
 void discardkeys();
+// True once the keyboard can give no more keys: every key it gave has been
+// read, and a look for keys found it at its end (the terminal's stdin
+// closed).  A window's keyboard never ends.
+bool inputended();
+// Ends the program as end of input at a prompt does: status 0, every open
+// file flushed and closed.
+[[noreturn]] void endofinput();
 
 // ---------------------------------------------------------------- console
 // Clears the text console and homes the cursor.

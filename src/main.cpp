@@ -3,6 +3,7 @@
 // line to the game.  The record tools replay a record with no window, no
 // delay and no keyboard.
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -370,6 +371,9 @@ class FixedSeed : public platform::Addon {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails as on a full disk, and the game
+  // reports it after the round instead of being killed in the middle.
+  std::signal(SIGXFSZ, SIG_IGN);
   Options options;
   bool help = false, version = false;
   if (!parse(argc, argv, options, help, version)) return 2;

@@ -1,14 +1,21 @@
 // The platform's keyboard queue, line input, files and generator.
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "harness.h"
+#include "signals.h"
 
 namespace {
 
@@ -82,7 +89,7 @@ TEST_F(Platform, NumbersOutsideSixteenBitsAreRefusedAndConsumed) {
 }
 
 TEST_F(Platform, LongWordIsCutToTheBuffer) {
-  console.type(std::string(300, 'q') + " next\n");
+  console.type(std::string(200, 'q') + " next\n");
   char word[10];
   std::memset(word, '#', sizeof word);
   platform::scanword(word, 8);
@@ -90,6 +97,43 @@ TEST_F(Platform, LongWordIsCutToTheBuffer) {
   EXPECT_EQ(word[8], '#');  // nothing written beyond the size given
   platform::scanword(word, 8);
   EXPECT_STREQ(word, "next");
+}
+
+// A typed line holds 255 characters, as the PC's line input did: what is
+// typed beyond them is neither kept nor echoed, while Backspace and Enter
+// still work.
+TEST_F(Platform, TypedLineHoldsAtMost255Characters) {
+  struct Case {
+    const char* name;
+    std::vector<int16_t> keys;
+    std::string line;  // what the line holds, the line end left out
+    size_t echoed;     // characters echoed before the line end
+  };
+  auto keys = [](const std::string& text) { return std::vector<int16_t>(text.begin(), text.end()); };
+  auto join = [](std::vector<int16_t> a, const std::vector<int16_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::string full(255, '7');
+  const Case cases[] = {
+      {"exactly full", keys(full), full, 255},
+      {"one more", keys(full + "8"), full, 255},
+      {"a flood", keys(full + std::string(100000, '8')), full, 255},
+      {"backspace makes room", join(keys(full + "88"), join({8}, keys("9"))), full.substr(0, 254) + "9", 256},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::resetinput();
+    console = platform::ScriptedBackend();
+    console.typecodes(join(c.keys, {13}));
+    char word[400];
+    platform::scanword(word, sizeof word);
+    EXPECT_EQ(std::string(word), c.line);
+    size_t printable = 0;
+    for (char ch : console.output) printable += ch >= '0' && ch <= '9';
+    EXPECT_EQ(printable, c.echoed);
+    EXPECT_EQ(console.output.back(), '\n');
+  }
 }
 
 TEST_F(Platform, EndOfInputAtAPromptEndsTheProgram) {
@@ -113,6 +157,82 @@ TEST_F(Platform, GeneratorStaysInRangeAndRepeatsFromItsSeed) {
   std::vector<bool> seen(10);
   for (int i = 0; i < 1000; ++i) seen[randomdraw(10)] = true;
   EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 10);
+}
+
+// ---------------------------------------------------------------- signals
+
+std::string filetext(const char* path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+const char* restoredpath = nullptr;
+
+void markrestored() {
+  FILE* f = std::fopen(restoredpath, "a");
+  std::fputs("restored ", f);
+  std::fclose(f);
+}
+
+// What a child process that catches the signals does with `sig`: it writes
+// into a file (held in stdio's buffer), raises the signal, notes whether the
+// handler only noted it and woke the pipe, and then looks for it.  Returns
+// the child's wait status.
+int signalledchild(int sig, bool ignoredatstart, const char* path) {
+  pid_t child = fork();
+  if (child == 0) {
+    struct rlimit nocore = {0, 0};
+    setrlimit(RLIMIT_CORE, &nocore);  // SIGQUIT dumps no core
+    if (ignoredatstart) std::signal(sig, SIG_IGN);
+    platform::catchendsignals();
+    FILE* f = std::fopen(path, "w");
+    std::fputs("before ", f);
+    std::raise(sig);
+    struct pollfd wake = {platform::signalwakefd(), POLLIN, 0};
+    std::fprintf(f, "noted %d woken %d ", platform::caughtsignal() == sig, poll(&wake, 1, 0) == 1);
+    restoredpath = path;
+    platform::endifsignalled(markrestored);
+    std::fputs("went on ", f);
+    std::fclose(f);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+// The handler only notes a signal; the program ends by it where it looks
+// for it, every stdio stream flushed and the terminal put back first, and
+// the parent sees the signal.  A signal ignored when the program started
+// (nohup) stays ignored.
+TEST(Signals, NotedThenEndTheProgramByTheSameSignal) {
+  char path[] = "/tmp/quarv-signal-XXXXXX";
+  close(mkstemp(path));
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(sig);
+    int status = signalledchild(sig, false, path);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_EQ(filetext(path), "before noted 1 woken 1 restored ");
+
+    status = signalledchild(sig, true, path);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(filetext(path), "before noted 0 woken 0 went on ");
+  }
+  std::remove(path);
+}
+
+TEST_F(Platform, ScriptRunOutIsTheKeyboardsEndOnlyWhenSaidSo) {
+  EXPECT_FALSE(platform::inputended());
+  console.inputends = true;
+  EXPECT_TRUE(platform::inputended());
+  platform::postkey('x');
+  EXPECT_FALSE(platform::inputended());  // a key still to be read
+  EXPECT_EQ(platform::readkey(), 'x');
+  console.typeafter(100, "y");
+  EXPECT_FALSE(platform::inputended());  // a key still to come
 }
 
 class Files : public GameTest {

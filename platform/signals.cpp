@@ -1,0 +1,70 @@
+#include "signals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <initializer_list>
+
+namespace platform {
+
+namespace {
+
+volatile std::sig_atomic_t noted = 0;
+int wakepipe[2] = {-1, -1};
+
+// Async-signal-safe: a store and a write to a non-blocking pipe, nothing of
+// stdio; a full pipe is already readable, so a lost byte does not matter.
+extern "C" void notesignal(int sig) {
+  const int saved = errno;
+  if (!noted) noted = sig;
+  if (wakepipe[1] >= 0) {
+    const char byte = 0;
+    [[maybe_unused]] ssize_t n = write(wakepipe[1], &byte, 1);
+  }
+  errno = saved;
+}
+
+}  // namespace
+
+void catchendsignals() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  if (pipe2(wakepipe, O_CLOEXEC | O_NONBLOCK) != 0) wakepipe[0] = wakepipe[1] = -1;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    struct sigaction old;
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    struct sigaction action = {};
+    action.sa_handler = notesignal;
+    sigemptyset(&action.sa_mask);
+    // Reads and writes go on after the handler; the waits that must end at
+    // once watch the pipe.
+    action.sa_flags = SA_RESTART;
+    sigaction(sig, &action, nullptr);
+  }
+}
+
+int caughtsignal() { return noted; }
+
+int signalwakefd() { return wakepipe[0]; }
+
+void endbysignal(int sig, void (*restore)()) {
+  std::fflush(nullptr);
+  if (restore) restore();
+  std::signal(sig, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  std::raise(sig);
+  _exit(128 + sig);  // not reached: the default action of these four ends the program
+}
+
+void endifsignalled(void (*restore)()) {
+  if (int sig = noted) endbysignal(sig, restore);
+}
+
+}  // namespace platform
