@@ -104,10 +104,16 @@ int16_t readheader(FILE* fp) {
   return count;
 }
 
+// How the frames of a replay came to an end.
+enum class Stop {
+  ended,      // the round ended by itself, or a key stopped it
+  limit,      // the frame limit of the record tools stopped it, as a key would
+  inputover,  // nothing can change any more and no key can come to stop it
+};
+
 // Replays a record from an open file: everything of playrecord after the
-// file is opened and before it is closed.  True when the frame limit, not
-// the round, ended it.
-bool replay(FILE* fp, int16_t& playersleft) {
+// file is opened and before it is closed.
+Stop replay(FILE* fp, int16_t& playersleft) {
   int16_t dead[4] = {0, 0, 0, 0};
   playersleft = readheader(fp);
   eventsended = false;
@@ -118,7 +124,7 @@ bool replay(FILE* fp, int16_t& playersleft) {
 
   while (playersleft > 1 || explosions != 0) {
     if (platform::keywaiting()) break;
-    if (playbackframelimit && playbackframes >= playbackframelimit) return true;
+    if (playbackframelimit && playbackframes >= playbackframelimit) return Stop::limit;
     ++track;
     ++playbackframes;
     dodelay();
@@ -136,8 +142,14 @@ bool replay(FILE* fp, int16_t& playersleft) {
       }
     }
     moveexplosions();
+    // Nobody moving and no event left that could change it (one stamped
+    // before this frame is never reached): only a key could end the replay,
+    // and with the keyboard at its end none can come.
+    const bool eventleft = loaded != 0 && loaded > track;
+    if (playersleft > 1 && !eventleft && !anyonemoving(dead, numplayers) && platform::inputended())
+      return Stop::inputover;
   }
-  return false;
+  return Stop::ended;
 }
 
 }  // namespace
@@ -174,6 +186,10 @@ void playrecord(char* fname) {
     platform::delay(2000);
     return;
   }
+  playrecordfile(fp);
+}
+
+void playrecordfile(FILE* fp) {
   playbackopened = 1;
   platform::discardkeys();
 
@@ -188,13 +204,19 @@ void playrecord(char* fname) {
   }
 
   int16_t playersleft = 0;
-  bool limited = replay(fp, playersleft);
-  bool stopped = platform::keywaiting() || limited;
+  Stop stop = replay(fp, playersleft);
 
   recording = temprecord;
   std::fclose(fp);
-  while (explosions != 0) moveexplosions();
-  if (!stopped) platform::delay(2000);
+  if (stop == Stop::inputover) platform::endofinput();
+  // Explosions still alive when the replay was stopped run to their end at
+  // full speed; the keyboard is looked at between passes, so that a window
+  // is still answered while thousands of them finish.
+  while (explosions != 0) {
+    moveexplosions();
+    platform::keywaiting();
+  }
+  if (stop != Stop::limit && !platform::keywaiting()) platform::delay(2000);
   closedown();
   for (int i = 0; i < 4; ++i) player[i].speedup(penalize[i]);
 }

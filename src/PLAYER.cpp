@@ -108,16 +108,20 @@ int16_t PlayerClass::action(int16_t key, int16_t playersleft) {
   return hasmoved;
 }
 
+// The pixel steps a frame takes along an axis moving by step: |step| +
+// penalty in 16 bits, so a huge handicap can leave the point standing.
+int16_t PlayerClass::framesteps(int16_t step) const { return static_cast<int16_t>(magnitude(step) + penalty); }
+
 void PlayerClass::move() {
-  // One axis moves; its pixel steps for the frame are |step| + penalty,
-  // worked out afresh before every pixel step because a boost or brake that
-  // runs out changes the step on the way.  A hit does not stop the point:
-  // it paints every pixel it enters this frame.
+  // One axis moves; its pixel steps for the frame are worked out afresh
+  // before every pixel step because a boost or brake that runs out changes
+  // the step on the way.  A hit does not stop the point: it paints every
+  // pixel it enters this frame.
   for (int axis = 0; axis < 2; ++axis) {
     int16_t& step = axis == 0 ? xstep : ystep;
     int16_t& coord = axis == 0 ? x : y;
     int16_t counter = 0;
-    while (step != 0 && counter < static_cast<int16_t>(magnitude(step) + penalty)) {
+    while (step != 0 && counter < framesteps(step)) {
       coord = static_cast<int16_t>(coord + (step > 0 ? 1 : -1));
       if (platform::getpixel(x, y) != 0) hitsomething = 1;
       platform::putpixel(x, y, color);
@@ -131,6 +135,17 @@ void PlayerClass::move() {
       counter = static_cast<int16_t>(counter + 1);
     }
   }
+}
+
+int16_t PlayerClass::moving() const {
+  return (xstep != 0 && framesteps(xstep) > 0) || (ystep != 0 && framesteps(ystep) > 0) ? 1 : 0;
+}
+
+int16_t anyonemoving(const int16_t dead[4], int16_t count) {
+  for (int i = 0; i < count; ++i) {
+    if (!dead[i] && player[i].moving()) return 1;
+  }
+  return 0;
 }
 
 int16_t PlayerClass::collision() const {

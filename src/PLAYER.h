@@ -25,9 +25,20 @@ class PlayerClass {
   void speedup(int16_t n) { penalty = n; }
   int16_t action(int16_t key, int16_t playersleft);
   void move();
+  // 1 when move() takes the point at least one pixel on.  Without keys, a
+  // point that does not move never will again, and one that moves goes on
+  // in its direction until it crashes or a boost or brake running out
+  // stops it.
+  int16_t moving() const;
   int16_t collision() const;
   void die() const;
+
+ private:
+  int16_t framesteps(int16_t step) const;
 };
 
 // Slot i is player i + 1.
 extern PlayerClass player[4];
+
+// 1 when any player of slots 0..count-1 whose dead flag is 0 is moving.
+int16_t anyonemoving(const int16_t dead[4], int16_t count);

@@ -74,6 +74,19 @@ void writeheader() {
   std::fprintf(recordfile, "%d %d %d %d ", penalize[0], penalize[1], penalize[2], penalize[3]);
 }
 
+// Flushes and closes the record file of a recorded round, notes a write that
+// failed on the way (a full disk, the file-size limit) or at the close, and
+// puts recording back as the menu set it.
+void closerecord(int16_t wantedrecording) {
+  if (recording) {
+    bool bad = std::fflush(recordfile) != 0 || std::ferror(recordfile);
+    if (std::fclose(recordfile) != 0) bad = true;
+    recordfile = nullptr;
+    if (bad) recordfailed = 1;
+  }
+  recording = wantedrecording;
+}
+
 }  // namespace
 
 int16_t randomdraw(int16_t n) {
@@ -155,16 +168,15 @@ int16_t game() {
     }
     explosionroutine(playersleft);
     moveexplosions();
+    // With the keyboard at its end, points that stand now stand for good and
+    // the round could never end: the program ends as at a prompt.
+    if (playersleft > 1 && !anyonemoving(dead, players) && platform::inputended()) {
+      closerecord(wantedrecording);
+      platform::endofinput();
+    }
   }
 
-  if (recording) {
-    // A write that failed on the way (a full disk) shows here, or at close.
-    bool bad = std::fflush(recordfile) != 0 || std::ferror(recordfile);
-    if (std::fclose(recordfile) != 0) bad = true;
-    recordfile = nullptr;
-    if (bad) recordfailed = 1;
-  }
-  recording = wantedrecording;
+  closerecord(wantedrecording);
 
   for (int i = 0; i < players; ++i) {
     if (!dead[i]) return player[i].action(0, 2) ? static_cast<int16_t>(i + 1) : 255;

@@ -519,6 +519,70 @@ TEST_F(PlaybackTest, RoundEndingAtTheFrameLimitStillPauses) {
   EXPECT_EQ(console.now, 700u + 2000u);
 }
 
+// With the keyboard at its end, a replay in which nobody moves and no event
+// is left could only be stopped by a key that cannot come: it ends as end
+// of input does.  One in which a point still moves plays on to its end.
+TEST_F(PlaybackTest, EndOfInputEndsAReplayThatNothingCanChange) {
+  struct Case {
+    const char* name;
+    const char* events;
+    bool ends;
+    uint32_t frames;  // replayed when it ended
+  };
+  const Case cases[] = {
+      {"no events", "", true, 1},
+      {"a key for nobody in frame 4", "260 120 ", true, 4},
+      {"an explosion", "257 300 320 240 -35 12 0 ", true, 1},
+      {"events stamped before the frame reached", "258 120 257 100 ", true, 2},
+      {"player 1 moves right", "257 100 ", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    console = platform::ScriptedBackend();
+    console.inputends = true;
+    write("still", std::string("2 100 100 200 300 0 0 0 0 0 ") + c.events);
+    std::vector<char> fname = base("still");
+    recording = 1;  // as the menu may have left it: playback writes nothing and puts it back
+    if (c.ends) {
+      EXPECT_THROW(playrecord(fname.data()), EndOfInput);
+      EXPECT_EQ(playbackframes, c.frames);
+    } else {
+      playrecord(fname.data());
+      EXPECT_LT(playbackframes, playbackframelimit);
+      EXPECT_EQ(explosions, 0);
+      EXPECT_GT(console.graphicsopened, 0);
+      EXPECT_EQ(console.graphicsshown, false);
+    }
+    EXPECT_EQ(recording, 1);
+    recording = 0;
+    freeexplosions();
+  }
+}
+
+// While the explosions of a stopped replay run out, the keyboard is looked
+// at between passes, the key that stopped the replay still waiting, so that
+// a window takes its events meanwhile.
+TEST_F(PlaybackTest, KeyboardIsLookedAtWhileExplosionsRunOut) {
+  struct Counting : platform::ScriptedBackend {
+    int polls = 0;
+    void pollkeys(bool wait) override {
+      ++polls;
+      ScriptedBackend::pollkeys(wait);
+    }
+  };
+  write("long", "2 100 100 200 300 0 0 0 0 0 257 300 320 240 -200 12 0 ");
+  Counting keyboard;
+  keyboard.typeafter(7, "z");  // seen before frame 2
+  platform::setbackend(&keyboard);
+  std::vector<char> fname = base("long");
+  playrecord(fname.data());
+  platform::setbackend(&console);
+  EXPECT_EQ(playbackframes, 1u);
+  EXPECT_EQ(explosions, 0);
+  EXPECT_GE(keyboard.polls, 199);  // the explosion's other 199 steps
+  EXPECT_EQ(keyboard.now, 7u);     // and no pause after them
+}
+
 TEST_F(PlaybackTest, MissingFileIsReportedAndNothingOpens) {
   play("nothere");
   EXPECT_EQ(playbackopened, 0);

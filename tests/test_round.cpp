@@ -207,6 +207,43 @@ TEST_F(RoundTest, FullDiskIsNoticedAtTheEndOfTheRound) {
   EXPECT_EQ(recordfailed, 1);
 }
 
+// Once the keyboard is at its end, a round in which no point moves can
+// never end: it ends as end of input at a prompt does, with the record
+// closed and whole.  A point that still moves plays the round to its end.
+TEST_F(RoundTest, EndOfInputEndsARoundInWhichNobodyMoves) {
+  struct Case {
+    const char* keys;  // typed in the first frame, then the keyboard ends
+    bool ends;         // true: the round ends as end of input does
+    const char* events;
+  };
+  const Case cases[] = {
+      {"", true, ""},
+      {"x", true, "257 120 "},         // no player's key
+      {"wqsss", true, "257 119 257 113 257 115 257 115 257 115 "},  // braked to a stop by its own keys
+      {"a", false, nullptr},           // runs into the left border
+      {"wq", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    console = platform::ScriptedBackend();
+    console.inputends = true;
+    if (*c.keys) console.typeafter(framekeys(1), c.keys);
+    recording = 1;
+    place({{150, 240}, {300, 400}});
+    ASSERT_EQ(startup(), 1);
+    if (c.ends) {
+      EXPECT_THROW(game(), EndOfInput);
+      EXPECT_EQ(recordfile, nullptr);
+      EXPECT_EQ(record(), std::string("2 150 240 300 400 0 0 0 0 0 ") + c.events);
+    } else {
+      EXPECT_EQ(game(), 255);
+      EXPECT_EQ(explosions, 0);
+    }
+    closedown();
+    freeexplosions();
+  }
+}
+
 TEST_F(RoundTest, OpeningExplosionsAreGoneAndRecordNothing) {
   recording = 1;
   place({{320, 240}, {100, 100}});
