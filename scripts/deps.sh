@@ -26,7 +26,7 @@ BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libxext-
 # The GIF export.
 BUILD_PACKAGES+=(libgif-dev)
 # What the tests, the benchmarks, the fuzzer and the window tests need besides.
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick evilwm python3)
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick evilwm python3 time)
 # The installed desktop entries and record type, checked as a desktop reads them.
 TEST_PACKAGES+=(desktop-file-utils shared-mime-info libglib2.0-bin)
 
