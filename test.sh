@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the game and runs every test.
-#   ./test.sh             the tests, the window tests under Xvfb, and a bounded fuzzing run
+#   ./test.sh             the tests, the window tests under Xvfb, and bounded runs of the fuzzers
 #   ./test.sh --sanitize  the same tests built with address and undefined-behaviour sanitizers
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -19,7 +19,8 @@ cmake -S . -B build -DQUARV_TESTS=ON -DQUARV_BENCH=ON >/dev/null
 cmake --build build -j"$(njobs)"
 ctest --test-dir build --output-on-failure -j"$(njobs)"
 if [ -f fuzz/CMakeLists.txt ]; then
-  echo "Fuzzing the record reader for 60 s: playback is fed record files made up from"
-  echo "those in tests/data, and the run stops at the first crash, sanitizer report or hang."
+  echo "Fuzzing for 60 s, side by side: playback is fed record files made up from those"
+  echo "in tests/data, formatted console input typed keys, and the terminal's key decoder"
+  echo "bytes; each run stops at the first crash, sanitizer report or hang."
   scripts/fuzz.sh 60
 fi
