@@ -9,6 +9,8 @@
 #   shown TEXT          how many times the game has printed TEXT
 #   waitfor TEXT [N]    until it has printed TEXT N times
 #   finish              the game's end; status holds its exit status
+#   closeinput          the keyboard's end
+#   recordas NAME       recording switched on under NAME from the menu
 set -uo pipefail
 
 bin=$(realpath "$1")
@@ -66,3 +68,17 @@ finish() {
   exec 3>&-
 }
 
+
+# Ends the keyboard: the game sees end of input.
+closeinput() { exec 3>&-; }
+
+# Switches recording on under the name given, from the menu shown.
+recordas() {
+  waitfor "Pick an option (1-9,0): "
+  press 5
+  waitfor "Record game (y/N) ? "
+  press y
+  waitfor "Enter filename to record (8-letter max, no extension): "
+  press "$1"$'\n'
+  waitfor "(YES:${1^^}.QRV)"
+}

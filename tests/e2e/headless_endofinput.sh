@@ -8,10 +8,13 @@
 # Usage: headless_endofinput.sh path/to/quarv
 set -uo pipefail
 
-. "$(dirname "$(realpath "$0")")/lib/fifo.sh" "$1"
+. "$(dirname "$0")/headless.bash" "$1"
+
+MENU="Pick an option (1-9,0): "
+PROMPT="Do you want to play again or change options (Y/n/c)? "
 
 # ---- 1. A recorded round in which nobody moves, the keyboard closed in it.
-start
+start --seed 1
 recordas still
 press 9
 sleep 0.8
@@ -26,7 +29,7 @@ replay=$(timeout 60 "$bin" --timedemo still --max-frames 50) || fail "the record
 
 # ---- 2. A round in which player 1 moves plays on to its end after the
 # keyboard has closed; the prompt after it meets end of input.
-start
+start --seed 1
 waitfor "$MENU"
 press 9
 sleep 0.8

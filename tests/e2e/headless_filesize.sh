@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
 # A record that reaches the file-size limit (ulimit -f) while the round runs:
 # the game is not killed; the round goes on, the failed write is reported
-# after it as a full disk is, and the game goes on to its prompt.  The
-# console is read through a pipe, which the limit does not touch.
+# after it as a full disk is, and the game goes on to its prompt.
 #
 # Usage: headless_filesize.sh path/to/quarv
 set -uo pipefail
 
-. "$(dirname "$(realpath "$0")")/lib/fifo.sh" "$1"
+. "$(dirname "$0")/headless.bash" "$1"
 
-# The limit is 1 block; the keys typed in the round make a record of some
-# 8 KB, which reaches the file in writes of a few KB.
-start bash -c 'ulimit -f 1 && exec "$@"' limited
+PROMPT="Do you want to play again or change options (Y/n/c)? "
+
+# The game under a limit of one block, its console read through a pipe (into
+# out), which the limit does not touch.  At most 25 s, whatever happens.
+rm -f in out err
+mkfifo in
+: >out
+{
+  timeout 25 bash -c 'ulimit -f 1 && exec "$@"' limited "$bin" --headless --seed 1 <in 2>err
+  echo $? >status
+} | cat >out &
+pid=$!
+exec 3<>in
+
+# The keys typed in the round make a record of some 8 KB, which reaches
+# the file in writes of a few KB.
 recordas big
 press 9
 sleep 0.8
@@ -20,7 +32,10 @@ sleep 0.3
 press a
 waitfor "$PROMPT"
 press n
-finish
+wait "$pid"
+pid=
+closeinput
+status=$(cat status)
 [ "$status" = 1 ] || fail "'n' after a round past the file-size limit: status $status, not 1"
 grep -qF $'Could not open file BIG.QRV\n\n' out || fail "the failed record was not reported"
 report=$(cat out)
