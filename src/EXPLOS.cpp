@@ -145,12 +145,11 @@ ExplosionClass::ExplosionClass(int16_t posx, int16_t posy, int16_t size, int16_t
 // huge explosion from a record, whose thousands of outer radii all pass
 // round the screen.
 //
-// In the larger of the two axis distances from the centre (|dx| or |dy|),
-// every outline of radius r lies within r: the corners of the lines and
-// the sixteen pixels are offsets of at most r, a line's pixels lie in the
-// box of its end points, and a circle's or an arc's pixels (a, b) have
-// b = round(sqrt(r * r - a * a)) <= r.  Each outline also keeps away from
-// its centre by at least
+// The stars, the square and the sixteen-point pattern are bounded in the
+// larger of the two axis distances from the centre (|dx| or |dy|).  Every
+// such outline of radius r lies within r: its corners and its pixels are
+// offsets of at most r, and a line's pixels lie in the box of its end
+// points.  Each also keeps away from its centre by at least
 //   - r for the square (its sides are the lines |dx| = r and |dy| = r);
 //   - r / 2 for the sixteen-point pattern (its pixels lie at r, h and h + q
 //     with h = r / 2 and q = r / 4);
@@ -160,29 +159,27 @@ ExplosionClass::ExplosionClass(int16_t posx, int16_t posy, int16_t size, int16_t
 //     the inner corners (q, q), (q, e) and (e, q), with e = r / 8 <= q); a
 //     pixel of a slanted line is its exact point rounded by at most half a
 //     pixel in one axis, and that still leaves a whole number of at least q.
-//     Below radius 4 the quarter is 0: the star is a plus through the centre;
-//   - 7r / 10 - 1 for the circle and the spiral (whose arcs are pieces of
-//     the circle): a point of the exact circle is at least r / sqrt(2) away
-//     (the larger axis of a point at distance r), and its pixel is rounded
-//     by at most half a pixel, so a pixel is at least
-//     r / sqrt(2) - 1/2 > 7r / 10 - 1 away.
-// So an outline can touch the screen only if r reaches the nearest screen
-// pixel and the outline's inner bound does not pass the farthest one.
+//     Below radius 4 the quarter is 0: the star is a plus through the centre.
+// So such an outline can touch the screen only if r reaches the nearest
+// screen pixel and the outline's inner bound does not pass the farthest one.
+//
+// The circle and the spiral (whose arcs are pieces of the circle) are
+// bounded in straight distance: a pixel (a, b) is the exact point
+// (a, sqrt(r * r - a * a)) of the circle moved by at most half a pixel, so
+// it lies between r - 1/2 and r + 1/2 from the centre.  It can touch the
+// screen only if that ring meets the distances of the screen's pixels, from
+// the nearest one to the farthest corner.
 //
 // The lines and the pixels of the star, square and sixteen-point shapes are
 // placed with 16-bit sums, so a corner beyond the edge of the 16-bit plane
 // wraps round to its other side, and a segment to it may then cross the
 // whole plane, the screen included.  For an outline with such a corner,
-// each of its segments is tested by its box (a line's pixels lie in the box
-// of its end points) and each pixel by itself.  Circles and arcs are placed
-// by the screen in the true plane and never wrap.
+// each of its segments is tested by its box and each pixel by itself.
+// Circles and arcs are placed by the screen in the true plane and never wrap.
 namespace {
 
 int innerbound(int16_t type, int rad) {
   switch (type) {
-    case 2:
-    case 5:
-      return rad * 7 / 10 - 1;
     case 3:
       return rad;
     case 4:
@@ -192,24 +189,31 @@ int innerbound(int16_t type, int rad) {
   }
 }
 
+int64_t square64(int64_t v) { return v * v; }
+
 // Where the screen lies as seen from one centre.
 struct Sight {
   int16_t type;
-  int nearest;   // larger axis distance to the nearest screen pixel, 0 on the screen
-  int farthest;  // the same to the farthest screen pixel
-  int plain;     // the largest radius at which no corner wraps round the plane
+  bool round;        // a circle or a spiral
+  int nearest;       // larger axis distance to the nearest screen pixel, 0 on the screen
+  int farthest;      // the same to the farthest screen pixel
+  int64_t nearest2;  // squared straight distance to the nearest screen pixel
+  int64_t farthest2; // the same to the farthest corner
+  int plain;         // the largest radius at which no corner wraps round the plane
 
-  Sight(int16_t shape, int16_t x, int16_t y) : type(shape) {
+  Sight(int16_t shape, int16_t x, int16_t y) : type(shape), round(shape == 2 || shape == 5) {
     const int right = platform::SCREENWIDTH - 1, bottom = platform::SCREENHEIGHT - 1;
     const int dx = x < 0 ? -x : (x > right ? x - right : 0);
     const int dy = y < 0 ? -y : (y > bottom ? y - bottom : 0);
     nearest = dx > dy ? dx : dy;
     farthest = std::max({int{x}, right - x, int{y}, bottom - y});
-    plain = type == 2 || type == 5 ? INT16_MAX
-                                   : std::min({INT16_MAX - x, x - INT16_MIN, INT16_MAX - y, y - INT16_MIN});
+    nearest2 = square64(dx) + square64(dy);
+    farthest2 = std::max(square64(x), square64(right - x)) + std::max(square64(y), square64(bottom - y));
+    plain = round ? INT16_MAX : std::min({INT16_MAX - x, x - INT16_MIN, INT16_MAX - y, y - INT16_MIN});
   }
 
   bool reaches(int16_t x, int16_t y, int rad) const {
+    if (round) return square64(2 * rad + 1) >= 4 * nearest2 && square64(2 * rad - 1) <= 4 * farthest2;
     if (rad > plain) return boxesmeetscreen(x, y, cornersof(type, rad));
     return rad >= nearest && innerbound(type, rad) <= farthest;
   }

@@ -316,19 +316,20 @@ TEST_F(Explos, OutlinesSaidNotToReachTheScreenSetNoPixel) {
 // About a centre on the screen, the outlines that pass round the whole
 // screen are stepped over: the farthest pixel is 320 away in the larger
 // axis, which the square passes at radius 321, the sixteen-point pattern
-// (whose nearest pixels lie at half the radius) at 642, the stars (inner
-// corners at a quarter) at 1284 and the circle and spiral (no nearer than
-// radius / sqrt 2) by 460.  From radius 32448 the right-hand corners of the
-// lines wrap round to the plane's left edge, and the segments to them may
-// cross the screen again: from (-32768, 240) the left tip of radius 32767
-// wraps round onto the screen's column 1.
+// (whose nearest pixels lie at half the radius) at 642 and the stars (inner
+// corners at a quarter) at 1284; the farthest corner is 400 away in a
+// straight line, which the circle and the spiral (no nearer than the radius
+// less half a pixel) pass at 401.  From radius 32448 the right-hand corners
+// of the lines wrap round to the plane's left edge, and the segments to
+// them may cross the screen again: from (-32768, 240) the left tip of
+// radius 32767 wraps round onto the screen's column 1.
 TEST_F(Explos, OutlinesRoundTheWholeScreenAreNotDrawn) {
   struct Case {
     int16_t type;
     int from, to;
   };
   const Case cases[] = {{3, 321, 32447},  {4, 642, 32447},  {0, 1284, 32447},   {1, 1284, 32447},
-                        {9, 1284, 32447}, {2, 460, INT16_MAX}, {5, 460, INT16_MAX}};
+                        {9, 1284, 32447}, {2, 401, INT16_MAX}, {5, 401, INT16_MAX}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     EXPECT_EQ(mayreach(c.type, 320, 240, 100), 1);
