@@ -6,14 +6,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cctype>
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <deque>
 #include <string>
+#include <vector>
 
 #include "addon.h"
 #include "backend.h"
@@ -24,7 +25,34 @@ namespace platform {
 namespace {
 
 Backend* current = nullptr;
-std::deque<int16_t> keyqueue;
+// The keyboard queue: the keys from `keyhead` on are waiting.  Its storage
+// is kept and reused, so that a flood of typed keys costs no allocation per
+// key; what has been read is dropped from the front now and then.
+class KeyQueue {
+ public:
+  bool empty() const { return head == keys.size(); }
+  void push(int16_t key) { keys.push_back(key); }
+  int16_t pop() {
+    int16_t key = keys[head++];
+    if (head == keys.size()) {
+      clear();
+    } else if (head >= 4096 && head * 2 >= keys.size()) {
+      keys.erase(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(head));
+      head = 0;
+    }
+    return key;
+  }
+  void clear() {
+    keys.clear();
+    head = 0;
+  }
+
+ private:
+  std::vector<int16_t> keys;
+  size_t head = 0;
+};
+
+KeyQueue keyqueue;
 
 // What is left of the last line typed for formatted input, as stdin's buffer
 // holds it on the PC; `linepos` is the next character to be read.
@@ -39,9 +67,7 @@ uint32_t randomstate = 1;
 
 int16_t takekey() {
   while (keyqueue.empty()) current->pollkeys(true);
-  int16_t key = keyqueue.front();
-  keyqueue.pop_front();
-  return key;
+  return keyqueue.pop();
 }
 
 // Characters a typed line holds, as the PC's line input kept.
@@ -100,7 +126,7 @@ uint32_t Backend::seconds() { return static_cast<uint32_t>(std::time(nullptr)); 
 void setbackend(Backend* backend) { current = backend; }
 Backend& backend() { return *current; }
 
-void postkey(int16_t key) { keyqueue.push_back(key); }
+void postkey(int16_t key) { keyqueue.push(key); }
 
 void addaddon(Addon* addon) { addons.push_back(addon); }
 
@@ -110,7 +136,7 @@ void typekey(int16_t key) {
   for (Addon* a : addons) {
     if (a->typed(key)) return;
   }
-  keyqueue.push_back(key);
+  keyqueue.push(key);
 }
 
 void consolewrite(const char* text, size_t length) {

@@ -95,7 +95,8 @@ void post(const std::vector<int16_t>& codes) {
 }  // namespace
 
 void TerminalBackend::pollkeys(bool wait) {
-  std::vector<int16_t> codes;
+  std::vector<int16_t>& codes = decoded;
+  codes.clear();
   for (;;) {
     endifsignalled(restoreonsignal);
     if (ended) {

@@ -37,6 +37,7 @@ class TerminalBackend : public Backend {
   TerminalKeyDecoder keys;
   std::chrono::steady_clock::time_point lastbyte;  // when the last bytes came
   bool ended = false;                              // stdin has reached its end
+  std::vector<int16_t> decoded;                    // the codes of a poll, kept for the next
 };
 
 // A scripted player at a keyboard, on a fake clock that never sleeps: tests
