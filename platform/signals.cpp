@@ -30,10 +30,19 @@ extern "C" void notesignal(int sig) {
 }  // namespace
 
 void catchendsignals() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  if (pipe2(wakepipe, O_CLOEXEC | O_NONBLOCK) != 0) wakepipe[0] = wakepipe[1] = -1;
+  // One pipe per process: a child made by fork that calls this again does
+  // not share its parent's.
+  static pid_t owner = 0;
+  if (owner != getpid()) {
+    owner = getpid();
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) fds[0] = fds[1] = -1;
+    const int oldread = wakepipe[0], oldwrite = wakepipe[1];
+    wakepipe[1] = fds[1];
+    wakepipe[0] = fds[0];
+    if (oldread >= 0) close(oldread);
+    if (oldwrite >= 0) close(oldwrite);
+  }
   for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
     struct sigaction old;
     if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;

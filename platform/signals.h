@@ -9,9 +9,9 @@
 
 namespace platform {
 
-// Installs the handler for the four signals, except for a signal that was
-// ignored when the program started (as nohup leaves SIGHUP): that one stays
-// ignored.  Calling it again does nothing.
+// Installs the handler for the four signals, except for a signal that is
+// ignored (as nohup leaves SIGHUP when the program starts): that one stays
+// ignored.  Calling it again changes nothing.
 void catchendsignals();
 
 // The signal noted and not yet acted on, 0 if none.
