@@ -68,7 +68,8 @@ void BM_ManyExplosionsInOneFrame(benchmark::State& state) {
   explosiontype = 3;
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    for (int i = 0; i < n; ++i) createexp(static_cast<int16_t>(-1000 - i), -1000, static_cast<int16_t>(-1 - i % 8), 14);
+    for (int i = 0; i < n; ++i)
+      createexp(static_cast<int16_t>(-1000 - i), -1000, static_cast<int16_t>(-1 - i % 8), 14);
     while (explosions > 0) moveexplosions();
   }
   state.SetItemsProcessed(state.iterations() * n);

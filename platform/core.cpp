@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstddef>
 #include <cctype>
+#include <cstddef>
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
@@ -25,7 +25,7 @@ namespace platform {
 namespace {
 
 Backend* current = nullptr;
-// The keyboard queue: the keys from `keyhead` on are waiting.  Its storage
+// The keyboard queue: the keys from `head` on are waiting.  Its storage
 // is kept and reused, so that a flood of typed keys costs no allocation per
 // key; what has been read is dropped from the front now and then.
 class KeyQueue {

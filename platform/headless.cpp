@@ -156,7 +156,8 @@ void TerminalBackend::delay(uint16_t ms) {
     clock_gettime(CLOCK_MONOTONIC, &now);
     const long long left = deadline - (now.tv_sec * 1000000000LL + now.tv_nsec);
     if (left <= 0) return;
-    struct timespec timeout = {static_cast<time_t>(left / 1000000000LL), static_cast<long>(left % 1000000000LL)};
+    struct timespec timeout = {static_cast<time_t>(left / 1000000000LL),
+                               static_cast<long>(left % 1000000000LL)};
     struct pollfd wake = {signalwakefd(), POLLIN, 0};
     ppoll(&wake, 1, &timeout, nullptr);
   }

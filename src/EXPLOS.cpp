@@ -60,7 +60,8 @@ Corners fourstarcorners(int r) {
 Corners eightstarcorners(int r) {
   const int e = r / 8;
   const int q = r / 4;
-  Corners c = {18, 9, {{-r, 0}, {-q, e}, {-q - e, q + e}, {-e, q}, {0, r}, {e, q}, {q + e, q + e}, {q, e}, {r, 0}}};
+  Corners c = {18, 9, {{-r, 0}, {-q, e}, {-q - e, q + e}, {-e, q}, {0, r},
+                       {e, q}, {q + e, q + e}, {q, e}, {r, 0}}};
   for (int i = 0; i < 9; ++i) {
     c.at[9 + i][0] = c.at[i][0];
     c.at[9 + i][1] = -c.at[i][1];
