@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <initializer_list>
 
 namespace platform {
 
@@ -43,15 +42,17 @@ void catchendsignals() {
     if (oldread >= 0) close(oldread);
     if (oldwrite >= 0) close(oldwrite);
   }
-  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+  const int ending[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+  struct sigaction action = {};
+  action.sa_handler = notesignal;
+  sigemptyset(&action.sa_mask);
+  for (int sig : ending) sigaddset(&action.sa_mask, sig);  // one handler at a time
+  // Reads and writes go on after the handler; the waits that must end at
+  // once watch the pipe.
+  action.sa_flags = SA_RESTART;
+  for (int sig : ending) {
     struct sigaction old;
     if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-    struct sigaction action = {};
-    action.sa_handler = notesignal;
-    sigemptyset(&action.sa_mask);
-    // Reads and writes go on after the handler; the waits that must end at
-    // once watch the pipe.
-    action.sa_flags = SA_RESTART;
     sigaction(sig, &action, nullptr);
   }
 }
