@@ -15,8 +15,8 @@ namespace platform {
 // The game in a terminal: the console is stdout, the keyboard is stdin (in
 // raw mode while stdin is a terminal, restored on every way out), time is
 // real time.  End of stdin ends the program once the game waits for a key
-// (or can wait for nothing else).  SIGTERM, SIGINT, SIGHUP and SIGQUIT end
-// it at its next poll or delay, by the same signal, with the record file
+// (or can wait for nothing else).  SIGTERM, SIGINT, SIGHUP, SIGQUIT and
+// SIGPIPE (the console's reader gone) end it at its next poll or delay, by the same signal, with the record file
 // flushed and the terminal restored.  The keys without a character arrive
 // as the PC gave them (see keydecoder.h); the arena is not drawn.  When the
 // program ends with the terminal's cursor after the last words printed, a

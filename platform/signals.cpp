@@ -42,7 +42,7 @@ void catchendsignals() {
     if (oldread >= 0) close(oldread);
     if (oldwrite >= 0) close(oldwrite);
   }
-  const int ending[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+  const int ending[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE};
   struct sigaction action = {};
   action.sa_handler = notesignal;
   sigemptyset(&action.sa_mask);
@@ -70,7 +70,7 @@ void endbysignal(int sig, void (*restore)()) {
   sigaddset(&only, sig);
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
   std::raise(sig);
-  _exit(128 + sig);  // not reached: the default action of these four ends the program
+  _exit(128 + sig);  // not reached: the default action of these five ends the program
 }
 
 void endifsignalled(void (*restore)()) {

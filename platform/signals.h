@@ -1,5 +1,6 @@
 // The signals that ask the program to end (SIGTERM, SIGINT, SIGHUP,
-// SIGQUIT), taken on the game's own thread.  Their handler only notes the
+// SIGQUIT, and SIGPIPE: the console's reader has gone, as when its output
+// was piped into a pager that quit), taken on the game's own thread.  Their handler only notes the
 // signal and wakes a waiting poll; the backend acts on the note where the
 // game calls it anyway (its keyboard poll and its delay, every frame and at
 // every prompt): it flushes every open stdio stream, the record file among
@@ -9,7 +10,7 @@
 
 namespace platform {
 
-// Installs the handler for the four signals, except for a signal that is
+// Installs the handler for the five signals, except for a signal that is
 // ignored (as nohup leaves SIGHUP when the program starts): that one stays
 // ignored.  Calling it again changes nothing.
 void catchendsignals();

@@ -16,13 +16,13 @@
 
 #include "addon.h"
 #include "displayfd.h"
-#include "endsignal.h"
 #include "font.h"
 #include "icon.h"
 #include "keys.h"
 #include "picture.h"
 #include "platform.h"
 #include "scale.h"
+#include "signals.h"
 #include "snapshot.h"
 #include "textscreen.h"
 #include "xshm.h"
@@ -221,7 +221,7 @@ bool SdlBackend::open(const SdlOptions& options, std::string& error) {
   // the display's refresh; on X11 through shared memory, which is far
   // cheaper than going through OpenGL (above all without a graphics card).
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  // The signals that end the game are ours to handle, all four alike.
+  // The signals that end the game are ours to handle, all alike.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   catchendsignals();
   if (!initvideo(error)) return false;
@@ -654,7 +654,7 @@ void SdlBackend::handle(const SDL_Event& event) {
 void SdlBackend::takeevents(Clock::time_point deadline) {
   SDL_Event event;
   for (;;) {
-    if (int signal = caughtsignal()) endbysignal(signal);
+    endifsignalled(SDL_Quit);
     SDL_PumpEvents();
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
     lastevents = Clock::now();
@@ -684,7 +684,7 @@ void SdlBackend::sleepuntil(Clock::time_point wake) const {
   struct pollfd fds[2];
   nfds_t n = 0;
   if (eventfd >= 0) fds[n++] = {eventfd, POLLIN, 0};
-  if (endsignalfd() >= 0) fds[n++] = {endsignalfd(), POLLIN, 0};
+  if (signalwakefd() >= 0) fds[n++] = {signalwakefd(), POLLIN, 0};
   ppoll(fds, n, &timeout, nullptr);
 }
 

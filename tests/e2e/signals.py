@@ -172,6 +172,37 @@ try:
         if status != -sig:
             fail("%s at the menu: status %s, not the signal" % (signame, status), game)
 
+    # The console's reader gone (a pager that quit): the keyboard a terminal,
+    # the console a pipe closed under the game; its next words end it by
+    # SIGPIPE, with the terminal as it was.
+    master, slave = os.openpty()
+    before = termios.tcgetattr(slave)
+    reader, writer = os.pipe()
+    proc = subprocess.Popen([BINARY, "--headless"], cwd=WORK, stdin=slave, stdout=writer,
+                            stderr=subprocess.DEVNULL, preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_DFL),
+                            start_new_session=True)
+    os.close(writer)
+    seen = b""
+    while MENU not in seen:
+        ready, _, _ = select.select([reader], [], [], 20)
+        if not ready:
+            fail("no menu on the piped console")
+        seen += os.read(reader, 65536)
+    os.close(reader)
+    os.write(master, b"x")  # the menu is printed anew, into the closed pipe
+    try:
+        status = proc.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        fail("the game went on with its console's reader gone")
+    after = termios.tcgetattr(slave)
+    os.close(master)
+    os.close(slave)
+    if status != -signal.SIGPIPE:
+        fail("with its console's reader gone: status %s, not SIGPIPE" % status)
+    if after[3] != before[3]:
+        fail("SIGPIPE: the terminal was left with local modes %o, not %o" % (after[3], before[3]))
+
     # Ignored at start, SIGHUP stays ignored and the game goes on.
     game = Game(ignored=(signal.SIGHUP,))
     game.waitfor(MENU)
