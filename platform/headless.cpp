@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -20,12 +21,30 @@ namespace {
 
 bool rawmode = false;
 struct termios saved;
+struct termios raw;
 
 void restoreterminal() {
   if (rawmode) {
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
     rawmode = false;
   }
+}
+
+// Ctrl+Z: the terminal goes back to the shell as it was while the game is
+// stopped, and to single keys again when it is continued.  tcsetattr and
+// raise may be called in a handler.
+extern "C" void onstop(int) {
+  const int savederrno = errno;
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);  // stopped here until continued
+  signal(SIGTSTP, onstop);
+  if (rawmode) tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+  errno = savederrno;
 }
 
 // False while the terminal's cursor stands after the last words printed.
@@ -58,7 +77,7 @@ TerminalBackend::TerminalBackend() {
   // terminal as it found it.
   catchendsignals();
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0) {
-    struct termios raw = saved;
+    raw = saved;
     // Single keys without echo; Ctrl+C still interrupts, output unchanged.
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     raw.c_cc[VMIN] = 1;
@@ -66,6 +85,14 @@ TerminalBackend::TerminalBackend() {
     if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) == 0) {
       rawmode = true;
       std::atexit(restoreterminal);
+      struct sigaction old;
+      if (sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
+        struct sigaction action = {};
+        action.sa_handler = onstop;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGTSTP, &action, nullptr);
+      }
     }
   }
 }

@@ -203,6 +203,35 @@ try:
     if after[3] != before[3]:
         fail("SIGPIPE: the terminal was left with local modes %o, not %o" % (after[3], before[3]))
 
+    # Ctrl+Z: while the game is stopped the terminal is as the shell left it,
+    # and continued, the game has its single keys again and goes on.  (In a
+    # process group of its own, not a session: an orphaned group ignores it.)
+    master, slave = os.openpty()
+    before = termios.tcgetattr(slave)
+    proc = subprocess.Popen([BINARY, "--headless"], cwd=WORK, stdin=slave, stdout=slave,
+                            stderr=subprocess.DEVNULL, preexec_fn=os.setpgrp)
+    game = Game.__new__(Game)
+    game.out, game.terminal, game.keys, game.screen, game.proc = b"", slave, master, master, proc
+    game.waitfor(MENU)
+    proc.send_signal(signal.SIGTSTP)
+    _, waitstatus = os.waitpid(proc.pid, os.WUNTRACED)
+    if not os.WIFSTOPPED(waitstatus):
+        fail("Ctrl+Z did not stop the game: wait status %x" % waitstatus, game)
+    stopped = termios.tcgetattr(slave)
+    proc.send_signal(signal.SIGCONT)
+    game.settle(0.3)
+    again = termios.tcgetattr(slave)
+    game.press(b"0")
+    status = game.end()
+    os.close(master)
+    os.close(slave)
+    if stopped[3] != before[3]:
+        fail("while stopped the terminal has local modes %o, not %o" % (stopped[3], before[3]))
+    if again[3] & (termios.ICANON | termios.ECHO):
+        fail("continued, the game is not back in raw mode")
+    if status != 0:
+        fail("quitting after Ctrl+Z: status %s, not 0" % status, game)
+
     # Ignored at start, SIGHUP stays ignored and the game goes on.
     game = Game(ignored=(signal.SIGHUP,))
     game.waitfor(MENU)
