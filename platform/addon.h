@@ -53,9 +53,18 @@ void removeaddon(Addon* addon);
 // the keyboard queue.  Backends and computer players type through here;
 // postkey() puts a code straight into the queue.
 void typekey(int16_t key);
+// Appends a key code to the keyboard queue, offered to no add-on (also
+// declared in backend.h, for the backends).
+void postkey(int16_t key);
 
 // Prints console text as the game's own output is printed: shown by the
 // backend and seen by the add-ons.
 void consolewrite(const char* text, size_t length);
+
+// Takes the window's events that have come (keys among them go through
+// typekey()), without waiting.  An add-on that waits for something of its
+// own, longer than a frame, calls it every few milliseconds so that the
+// window stays alive meanwhile.
+void pollevents();
 
 }  // namespace platform

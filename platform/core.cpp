@@ -144,6 +144,8 @@ void consolewrite(const char* text, size_t length) {
   for (Addon* a : addons) a->console(text, length);
 }
 
+void pollevents() { current->pollkeys(false); }
+
 void endofinput() {
   if (endhandler) endhandler();
   std::fflush(nullptr);
