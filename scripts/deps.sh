@@ -25,6 +25,8 @@ need_packages() {
 BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libx11-dev libxext-dev libpng-dev zlib1g-dev console-setup-linux)
 # The GIF export.
 BUILD_PACKAGES+=(libgif-dev)
+# Play across machines.
+BUILD_PACKAGES+=(libenet-dev)
 # What the tests, the benchmarks, the fuzzer and the window tests need besides.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick evilwm python3 time)
 # The installed desktop entries and record type, checked as a desktop reads them.
