@@ -2,6 +2,7 @@
 // backend (the window, or the terminal), and hands the rest of the command
 // line to the game.  The record tools replay a record with no window, no
 // delay and no keyboard.
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <chrono>
@@ -25,6 +26,7 @@
 #include "platform.h"
 #include "picture.h"
 #include "progress.h"
+#include "session.h"
 #ifdef QUARV_WINDOW
 #include "sdlbackend.h"
 #include "viewer.h"
@@ -38,6 +40,12 @@ const char USAGE[] =
     "your trail, and do not run into anything lit.\n"
     "\n"
     "With NAME, plays back the record NAME.qrv and ends.\n"
+    "\n"
+    "Across machines (--host, --join, --watch) every machine plays the same\n"
+    "rounds in step.  A key is played a few frames after it is typed, on every\n"
+    "machine alike: the host chooses that input delay before each round from the\n"
+    "measured round trip, 1 frame on a LAN and about one more for every 7 ms of\n"
+    "round trip (at the frame delay of 7 ms).\n"
     "\n"
     "Options:\n"
     "  --headless            play in the terminal, without a window: it shows the\n"
@@ -64,6 +72,16 @@ const char USAGE[] =
     "  --timedemo NAME       replay NAME.qrv as fast as possible and print the rate\n"
     "  --max-frames N        stop --render, --gif, --timedemo or --view after N\n"
     "                        frames, as a key would (default 1000000)\n"
+    "  --record NAME         record every round this machine plays as NAME.QRV, as\n"
+    "                        menu entry 5 does with that name\n"
+    "  --host [PORT]         host a game for other machines on UDP port PORT\n"
+    "                        (default 7257; 0 takes a free one and says which):\n"
+    "                        this machine runs the menu and plays\n"
+    "  --join HOST[:PORT]    play in the game hosted at HOST (a name or an IPv4\n"
+    "                        address)\n"
+    "  --as K                with --join: send player 1's keys (w s a d q e) as\n"
+    "                        player K's, so that everyone steers with the same keys\n"
+    "  --watch HOST[:PORT]   watch the game hosted at HOST\n"
     "  --seed N              start every round's random numbers from N (0 to\n"
     "                        4294967295) instead of the clock: the same keys\n"
     "                        then play the same match\n"
@@ -91,6 +109,13 @@ struct Options {
   unsigned long maxframes = 1000000;
   bool seeded = false;
   uint32_t seed = 0;
+  const char* record = nullptr;  // --record NAME, as typed
+  bool hosting = false;
+  unsigned long hostport = net::DEFAULTPORT;
+  const char* join = nullptr;   // --join HOST[:PORT]
+  const char* watch = nullptr;  // --watch HOST[:PORT]
+  unsigned long as = 1;
+  bool aschosen = false;
   std::vector<char*> args;  // the game's command line, program name first
 };
 
@@ -101,6 +126,47 @@ bool number(const char* text, unsigned long low, unsigned long high, unsigned lo
   unsigned long v = std::strtoul(text, &end, 10);
   if (errno || *end || text[0] == '-' || v < low || v > high) return false;
   value = v;
+  return true;
+}
+
+// The record name of --record as menu entry 5 makes it: the first eight
+// characters, upper case, with ".QRV"; empty when it holds a '.' there.
+std::string recordfilename(const char* typed) {
+  std::string name = std::string(typed).substr(0, 8);
+  if (name.empty() || name.find('.') != std::string::npos) return "";
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name + ".QRV";
+}
+
+// What goes with playing across machines and with --record; `tool` is the
+// record tool chosen, if any.
+bool checknetwork(const Options& options, const char* tool) {
+  int sessions = options.hosting + (options.join != nullptr) + (options.watch != nullptr);
+  if (sessions > 1) {
+    std::fprintf(stderr, "quarv: --host, --join and --watch do not go together\n");
+    return false;
+  }
+  if (options.aschosen && !options.join) {
+    std::fprintf(stderr, "quarv: --as goes with --join\n");
+    return false;
+  }
+  if (options.record && recordfilename(options.record).empty()) {
+    std::fprintf(stderr, "quarv: --record takes a name without an extension, not '%s'\n", options.record);
+    return false;
+  }
+  if (options.record && tool) {
+    std::fprintf(stderr, "quarv: --record goes with a game, not with %s\n", tool);
+    return false;
+  }
+  if (sessions == 0) return true;
+  if (tool || options.args.size() > 1) {
+    std::fprintf(stderr, "quarv: a game across machines plays no record (%s)\n", tool ? tool : "NAME");
+    return false;
+  }
+  if (options.seeded && !options.hosting) {
+    std::fprintf(stderr, "quarv: --seed goes with --host: the host seeds the rounds\n");
+    return false;
+  }
   return true;
 }
 
@@ -164,6 +230,23 @@ bool parse(int argc, char** argv, Options& options, bool& help, bool& version) {
       if (!whole(0, UINT32_MAX)) return false;
       options.seeded = true;
       options.seed = static_cast<uint32_t>(n);
+    } else if (!std::strcmp(arg, "--record")) {
+      if (!(options.record = value(arg))) return false;
+    } else if (!std::strcmp(arg, "--host")) {
+      options.hosting = true;
+      // The port is optional: a number after --host is one.
+      if (i + 1 < argc && number(argv[i + 1], 0, 65535, n)) {
+        options.hostport = n;
+        ++i;
+      }
+    } else if (!std::strcmp(arg, "--join")) {
+      if (!(options.join = value(arg))) return false;
+    } else if (!std::strcmp(arg, "--watch")) {
+      if (!(options.watch = value(arg))) return false;
+    } else if (!std::strcmp(arg, "--as")) {
+      if (!whole(1, 4)) return false;
+      options.as = n;
+      options.aschosen = true;
     } else {
       std::fprintf(stderr, "quarv: unknown option '%s' (see quarv --help)\n", arg);
       return false;
@@ -206,7 +289,7 @@ bool parse(int argc, char** argv, Options& options, bool& help, bool& version) {
     std::fprintf(stderr, "quarv: --view plays in the window, not with --headless\n");
     return false;
   }
-  return true;
+  return checknetwork(options, tool);
 }
 
 // What the console says while a record named on the command line is played
@@ -355,6 +438,24 @@ int viewtool(const Options& options, char* program) {
 }
 #endif
 
+// --record NAME in a game of this machine's own, or hosted here: recording
+// is switched on with that name before the options menu first shows, as if
+// entry 5 had been answered with it.
+class RecordFromStart : public platform::Addon {
+ public:
+  explicit RecordFromStart(std::string name) : name(std::move(name)) {}
+  void consolecleared() override {
+    if (done) return;
+    done = true;
+    recording = 1;
+    std::snprintf(::recordname, sizeof ::recordname, "%s", name.c_str());
+  }
+
+ private:
+  std::string name;
+  bool done = false;
+};
+
 // Every round's start seeded with one number instead of the clock.
 class FixedSeed : public platform::Addon {
  public:
@@ -386,7 +487,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::unique_ptr<FixedSeed> fixedseed;
-  if (options.seeded) {
+  if (options.seeded && !options.hosting) {  // the host's session seeds the rounds itself
     fixedseed = std::make_unique<FixedSeed>(options.seed);
     platform::addaddon(fixedseed.get());
   }
@@ -421,6 +522,39 @@ int main(int argc, char** argv) {
   bool terminalconsole = !backend && isatty(STDOUT_FILENO);
   if (!backend) backend = std::make_unique<platform::TerminalBackend>();
   platform::setbackend(backend.get());
+
+  // The network session is added after every other add-on, so that the keys
+  // those type reach it as a person's do.
+  if (options.join || options.watch) {
+    net::JoinOptions join;
+    const char* address = options.join ? options.join : options.watch;
+    if (!net::parseaddress(address, join.name, join.port)) {
+      std::fprintf(stderr, "quarv: '%s' is not HOST or HOST:PORT\n", address);
+      return 2;
+    }
+    join.watching = options.watch != nullptr;
+    join.as = static_cast<int16_t>(options.as);
+    if (options.record) join.recordname = recordfilename(options.record);
+    int status = net::join(join);
+    std::fflush(stdout);
+    return status;
+  }
+  std::unique_ptr<RecordFromStart> recordfromstart;
+  if (options.record) {
+    recordfromstart = std::make_unique<RecordFromStart>(recordfilename(options.record));
+    platform::addaddon(recordfromstart.get());
+  }
+  if (options.hosting) {
+    net::HostOptions host;
+    host.port = static_cast<uint16_t>(options.hostport);
+    host.seeded = options.seeded;
+    host.seed = options.seed;
+    std::string error;
+    if (!net::host(host, error)) {
+      std::fprintf(stderr, "quarv: %s\n", error.c_str());
+      return 1;
+    }
+  }
   std::unique_ptr<ConsoleNote> note;
   bool named = options.args.size() > 1;
   if (named) note = std::make_unique<ConsoleNote>();
