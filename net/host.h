@@ -38,6 +38,7 @@ struct Machine {
 class HostSession : public Session {
  public:
   explicit HostSession(const HostOptions& options) : options(options) {}
+  ~HostSession() override { net.stop(); }
   HostOptions options;
 
   // What has come from the other machines and was not taken: messages that

@@ -21,6 +21,7 @@ namespace net {
 class JoinSession : public Session {
  public:
   explicit JoinSession(const JoinOptions& options) : options(options) {}
+  ~JoinSession() override { net.stop(); }
   JoinOptions options;
 
   // Connects and waits for the host's welcome: 0 when in, otherwise the
@@ -67,6 +68,7 @@ class JoinSession : public Session {
   uint8_t keymap[256] = {};
   RoundFigures figures;
 
+  void showconsole(const Message& m);
   void makekeymap();
   bool playround(const Message& m);
   int leave(const char* text, int status);

@@ -14,9 +14,9 @@ namespace net {
 
 // The host's session or a joined machine's: an add-on of the game and the
 // handler of the network thread's events.
+// Each stops `net` in its own destructor, before the thread's handler goes.
 class Session : public platform::Addon, public Transport::Handler {
  public:
-  ~Session() override { net.stop(); }  // before what the thread uses goes
   Transport net;
   // At exit: tells the other side, closes the connections, stops the thread.
   virtual void finish() = 0;
