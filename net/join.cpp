@@ -119,10 +119,8 @@ int JoinSession::run() {
     }
     switch (m.kind) {
       case Kind::console:
-        platform::consolewrite(m.text.data(), m.text.size());
-        break;
       case Kind::clear:
-        platform::clearscreen();
+        showconsole(m);
         break;
       case Kind::round:
         if (!playround(m)) return leave("Problem with graphics.", 1);
@@ -177,13 +175,21 @@ void JoinSession::waited(uint16_t ms) {
       h.value = picturehash();
       net.send(net.server(), h);
     }
-    net.waitfor(lock, [&] { return !inbox.empty() || lost; });
-    if (inbox.empty()) {
+    // Whatever the host prints meanwhile is printed here too; the next of
+    // the round's own messages must be this frame's keys.
+    for (;;) {
+      net.waitfor(lock, [&] { return !inbox.empty() || lost; });
+      if (inbox.empty()) {
+        lock.unlock();
+        std::exit(gone());
+      }
+      m = std::move(inbox.front());
+      inbox.pop_front();
+      if (m.kind != Kind::console && m.kind != Kind::clear) break;
       lock.unlock();
-      std::exit(gone());
+      showconsole(m);
+      lock.lock();
     }
-    m = std::move(inbox.front());
-    inbox.pop_front();
   }
   if (m.kind == Kind::frame && m.frame == frame) {
     for (uint8_t k : m.keys) platform::postkey(k);
@@ -210,6 +216,14 @@ void JoinSession::finish() {
   }
   lock.unlock();
   net.stop();
+}
+
+void JoinSession::showconsole(const Message& m) {
+  if (m.kind == Kind::clear) {
+    platform::clearscreen();
+  } else {
+    platform::consolewrite(m.text.data(), m.text.size());
+  }
 }
 
 // Player 1's keys as the chosen player's, every other key as typed.
