@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "QUARV2SW.h"
 #include "backend.h"
 #include "headless.h"
 #include "host.h"
@@ -217,6 +218,71 @@ TEST_F(Sessions, AJoiningMachineOfAnotherVersionSaysBothVersions) {
   std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("network version 9, this machine version " + std::to_string(net::VERSION)), std::string::npos)
       << said;
+}
+
+// A machine that plays the round with the host: it has the round message,
+// and the input delay in it.
+class Playing : public Sessions {
+ protected:
+  std::unique_ptr<Bare> machine;
+  Message round;
+
+  void SetUp() override {
+    Sessions::SetUp();
+    defaultsettings();
+    machine = std::make_unique<Bare>(port(), net::hellodata(net::Role::play));
+    ASSERT_TRUE(machine->until(ENET_EVENT_TYPE_CONNECT));
+    machine->listen(50ms);
+    host.graphics(true);
+    uint32_t seed = 0;
+    ASSERT_TRUE(host.seed(seed)) << "the game's seed starts the round";
+    machine->listen(100ms);
+    for (const Message& m : machine->got)
+      if (m.kind == Kind::round) round = m;
+    ASSERT_EQ(round.kind, Kind::round);
+    EXPECT_EQ(round.value, seed);
+    EXPECT_EQ(round.delay, 1) << "the input delay on the loopback interface";
+  }
+  void send(Kind kind, uint32_t frame, uint32_t value = 0) {
+    Message m;
+    m.kind = kind;
+    m.round = round.round;
+    m.frame = frame;
+    m.value = value;
+    machine->send(net::GAMECHANNEL, net::encode(m));
+  }
+};
+
+TEST_F(Playing, AMachineOutOfStepStopsTheGameOnEveryMachine) {
+  send(Kind::outofstep, 77);
+  machine->listen(200ms);
+  ASSERT_TRUE(machine->has(Kind::stop));
+  for (const Message& m : machine->got) {
+    if (m.kind == Kind::stop) {
+      EXPECT_EQ(m.frame, 77u);
+    }
+  }
+}
+
+// The console of the host, on stderr, where a death test can read it.
+struct Stderr : platform::ScriptedBackend {
+  void write(const char* text, size_t length) override { std::fwrite(text, 1, length, stderr); }
+};
+
+using PlayingDeathTest = Playing;
+
+TEST_F(PlayingDeathTest, APictureUnlikeTheHostsEndsTheGame) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Stderr console;
+        platform::setbackend(&console);
+        send(Kind::hash, 32, 12345);  // not the picture of an empty arena
+        for (uint32_t f = round.delay + 1u; f <= 40; ++f) send(Kind::input, f);
+        for (int i = 0; i < 40; ++i) host.waited(7);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(1), "Out of step with the host at frame 32\\.");
 }
 
 TEST(JoinedMachine, RefusesWhatNoHostSends) {
