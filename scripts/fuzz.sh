@@ -31,11 +31,13 @@ targets=()
 for name in "${names[@]}"; do targets+=("fuzz_$name"); done
 cmake --build build-fuzz -j"$jobs" --target "${targets[@]}"
 
-# Inputs per fuzzer: the longest a record may be, and a typed text long
-# enough for lines past the 255 characters a line holds.
+# Inputs per fuzzer: the longest a record may be, the longest message a
+# machine may send, and a typed text long enough for lines past the 255
+# characters a line holds.
 maxlen() {
   case "$1" in
     playback) echo 4096 ;;
+    message) echo 9000 ;;
     *) echo 2048 ;;
   esac
 }
