@@ -109,16 +109,12 @@ grep -q "no game answered at 127.0.0.1:.* within 5 seconds" "$WORK/lonely/err" |
 
 # ---- 5. Addresses that are none.
 for address in "" ":7257" "host:" "host:0" "host:65536" "host:12x"; do
-  set +e
-  "$bin" --headless --join "$address" </dev/null >"$WORK/bad.out" 2>"$WORK/bad.err"
-  status=$?
-  set -e
+  status=0
+  "$bin" --headless --join "$address" </dev/null >"$WORK/bad.out" 2>"$WORK/bad.err" || status=$?
   [ "$status" -ne 0 ] && [ -s "$WORK/bad.err" ] || fail "--join '$address' ended with $status: $(cat "$WORK/bad.err")"
 done
-set +e
-timeout 20 "$bin" --headless --join no-such-host.invalid </dev/null >"$WORK/bad.out" 2>"$WORK/bad.err"
-status=$?
-set -e
+status=0
+timeout 20 "$bin" --headless --join no-such-host.invalid </dev/null >"$WORK/bad.out" 2>"$WORK/bad.err" || status=$?
 [ "$status" = 1 ] && grep -q "cannot find the host 'no-such-host.invalid'" "$WORK/bad.err" ||
   fail "--join of an unknown host ended with $status: $(cat "$WORK/bad.err")"
 instep
