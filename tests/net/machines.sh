@@ -21,10 +21,10 @@ HELPERS=()
 cleanup() {
   local name
   local name pid
-  for name in "${!PID[@]}"; do
-    kill -9 "${PID[$name]}" 2>/dev/null
-    wait "${PID[$name]}" 2>/dev/null
-  done
+  # SIGTERM, which timeout passes on to the game (a SIGKILL would end only
+  # timeout and leave the game running).
+  for name in "${!PID[@]}"; do kill "${PID[$name]}" 2>/dev/null; done
+  for name in "${!PID[@]}"; do wait "${PID[$name]}" 2>/dev/null; done
   for pid in "${HELPERS[@]}"; do
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
