@@ -72,7 +72,7 @@ void HostSession::connected(ENetPeer* peer, uint32_t data) {
   welcome.kind = Kind::welcome;
   welcome.value = m->number;
   net.send(peer, welcome);
-  sendconsole(peer, screen);  // what the host's console shows now
+  sendconsole({peer}, screen);  // what the host's console shows now
   machines.push_back(std::move(m));
 }
 
@@ -151,13 +151,20 @@ void HostSession::tick(Clock::time_point now) {
   }
 }
 
-void HostSession::sendconsole(ENetPeer* peer, const std::string& text) {
+void HostSession::sendconsole(const std::vector<ENetPeer*>& to, const std::string& text) {
   Message m;
   m.kind = Kind::console;
   for (size_t at = 0; at < text.size(); at += MAXCONSOLE) {
     m.text = text.substr(at, MAXCONSOLE);
-    net.send(peer, m);
+    net.send(to, m);
   }
+}
+
+std::vector<ENetPeer*> HostSession::peers(bool roundonly) {
+  std::vector<ENetPeer*> to;
+  for (auto& m : machines)
+    if (!m->gone && (m->inround || !roundonly)) to.push_back(m->peer);
+  return to;
 }
 
 // With the lock: a machine has gone, by itself or dropped.
@@ -200,8 +207,7 @@ void HostSession::stop(uint32_t at) {
   Message s;
   s.kind = Kind::stop;
   s.frame = at;
-  for (auto& m : machines)
-    if (!m->gone) net.send(m->peer, s);
+  net.send(peers(false), s);
   net.changed.notify_all();
 }
 
@@ -279,8 +285,7 @@ void HostSession::console(const char* text, size_t length) {
   std::lock_guard<std::mutex> lock(net.mutex);
   screen.append(text, length);
   if (screen.size() > SCREENKEPT) screen.erase(0, screen.size() - SCREENKEPT);
-  for (auto& m : machines)
-    if (!m->gone) sendconsole(m->peer, std::string(text, length));
+  sendconsole(peers(false), std::string(text, length));
 }
 
 void HostSession::consolecleared() {
@@ -292,8 +297,7 @@ void HostSession::consolecleared() {
     screen.clear();
     Message clear;
     clear.kind = Kind::clear;
-    for (auto& m : machines)
-      if (!m->gone) net.send(m->peer, clear);
+    net.send(peers(false), clear);
   }
   if (justclosed) {
     justclosed = false;
@@ -412,8 +416,7 @@ void HostSession::step(uint16_t ms) {
     lock.unlock();
     checkstop();
   }
-  for (auto& m : machines)
-    if (m->inround && !m->gone) net.send(m->peer, f);
+  net.send(peers(true), f);
   lock.unlock();
   for (uint8_t k : f.keys) platform::postkey(k);
 }

@@ -97,7 +97,8 @@ class HostSession : public Session {
   std::map<uint32_t, std::vector<uint8_t>> hostkeys;  // this machine's keys by the frame they play in
   RoundFigures figures;
 
-  void sendconsole(ENetPeer* peer, const std::string& text);
+  void sendconsole(const std::vector<ENetPeer*>& to, const std::string& text);
+  std::vector<ENetPeer*> peers(bool roundonly);  // the machines there (of this round)
   void leave(Machine* m);
   void drop(Machine* m);
   void takeinput(Machine* m, const Message& msg);

@@ -122,17 +122,18 @@ void Transport::run() {
   }
 }
 
-void Transport::send(ENetPeer* to, const Message& message) {
-  if (!to || to->state != ENET_PEER_STATE_CONNECTED) return;
+void Transport::send(ENetPeer* to, const Message& message) { send(std::vector<ENetPeer*>{to}, message); }
+
+void Transport::send(const std::vector<ENetPeer*>& peers, const Message& message) {
   std::vector<uint8_t> bytes = encode(message);
   bool probe = message.kind == Kind::ping || message.kind == Kind::pong;
   ENetPacket* packet =
       enet_packet_create(bytes.data(), bytes.size(), probe ? ENET_PACKET_FLAG_UNSEQUENCED : ENET_PACKET_FLAG_RELIABLE);
   if (!packet) return;
-  if (enet_peer_send(to, probe ? PROBECHANNEL : GAMECHANNEL, packet) != 0) {
-    enet_packet_destroy(packet);
-    return;
+  for (ENetPeer* to : peers) {
+    if (to && to->state == ENET_PEER_STATE_CONNECTED) enet_peer_send(to, probe ? PROBECHANNEL : GAMECHANNEL, packet);
   }
+  if (packet->referenceCount == 0) enet_packet_destroy(packet);  // nobody took it
   enet_host_flush(host);
 }
 

@@ -54,8 +54,11 @@ class Transport {
   // Stops the thread; the ENet host stays until destruction.
   void stop();
 
-  // With `mutex` held.  Sends at once (the packet is flushed).
+  // With `mutex` held.  Sends at once (the packet is flushed); to several
+  // machines, the message is encoded once and its one packet shared.
+  // Machines not connected (any more) are passed over.
   void send(ENetPeer* peer, const Message& message);
+  void send(const std::vector<ENetPeer*>& peers, const Message& message);
   ENetPeer* server() const { return peer; }
   // Bytes sent and received through the socket so far, ENet's headers
   // and acknowledgements included.
