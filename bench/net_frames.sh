@@ -4,9 +4,10 @@
 # percentile), the input delay the host chose, and the bytes per second
 # each machine sent and received, in a round of about 10 s with one joined
 # machine, first directly and then through the tests' relay holding every
-# datagram 30 ms each way (no loss).  The figures come from the log that
+# datagram 30 ms each way (no loss); with WATCHERS=N, once more directly
+# with N machines watching besides.  The figures come from the log that
 # QUARV_NETLOG names, one line per machine and round.
-#   bench/net_frames.sh build/quarv [SECONDS]
+#   [WATCHERS=N] bench/net_frames.sh build/quarv [SECONDS]
 . "$(dirname "$(realpath "$0")")/../tests/net/machines.sh" "$1"  # sets $here to tests/net
 SECONDS_PER_ROUND=${2:-10}
 
@@ -37,6 +38,9 @@ round() {
   fi
   QUARV_NETLOG=$WORK/$name.log start "$name-joined" --join "$address"
   waitfor "$name-joined" "Pick an option (1-9,0): "
+  local w
+  for w in $(seq "${3:-0}"); do start "$name-watcher$w" --watch "$address"; done
+  for w in $(seq "${3:-0}"); do waitfor "$name-watcher$w" "Pick an option (1-9,0): "; done
   sleep 2  # the round-trip probes
   press "$name-host" 9
   sleep "$SECONDS_PER_ROUND"
@@ -45,6 +49,7 @@ round() {
   press "$name-host" n
   finish "$name-host"
   finish "$name-joined"
+  for w in $(seq "${3:-0}"); do finish "$name-watcher$w"; done
   echo "$name${delay:+ (the relay holding each datagram $delay ms each way)}:"
   sed 's/^/  /' "$WORK/$name.log" | grep -v '^  port'
 }
@@ -52,3 +57,6 @@ round() {
 round alone alone
 round loopback
 round delayed 30
+if [ "${WATCHERS:-0}" -gt 0 ]; then
+  round "watched-by-$WATCHERS" "" "$WATCHERS"
+fi
