@@ -17,7 +17,14 @@ waitfor host "Joined: 1 machine, 0 watching"
 waitfor joined "Joined: 1 machine, 0 watching"
 
 press host 9
+# A machine that comes during the round (nobody has steered yet, so it
+# goes on) sees its end and plays the next one.
+sleep 1
+start late --watch "127.0.0.1:$(port host)" --record game
+waitfor late "Pick an option (1-9,0): 9"
 playround host host:a joined:d
+waitfor late "$PROMPT"
+[ ! -e "$WORK/late/GAME.QRV" ] || fail "the machine that came during the round recorded it"
 waitfor host "$PROMPT"
 waitfor joined "$PROMPT"
 sameround GAME.QRV host joined
@@ -28,16 +35,18 @@ keys=$(recordkeys "$WORK/host/GAME.QRV" | sort -nu | tr '\n' ' ')
 report() { sed -n '/The current score:/,$p' "$WORK/$1/out"; }
 [ "$(report host)" = "$(report joined)" ] || fail "the joined machine showed another report"
 
-# A second round, after Enter, in step again.
+# A second round, after Enter, in step again, with the late machine.
 press host $'\r'
 playround host host:a joined:d
 waitfor joined "$PROMPT" 2
-sameround GAME.QRV host joined
+waitfor late "$PROMPT" 2
+sameround GAME.QRV host joined late
 
 # The host quits: status 1 there, and the joined machine ends with 0.
 press host n
 finish host
 finish joined
+finish late
 [ "${STATUS[host]}" = 1 ] || fail "the host ended with ${STATUS[host]}, not 1"
 [ "${STATUS[joined]}" = 0 ] || fail "the joined machine ended with ${STATUS[joined]}, not 0"
 grep -q "The host ended the game." "$WORK/joined/out" || fail "the joined machine did not say that the host ended the game"
