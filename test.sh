@@ -20,7 +20,8 @@ cmake --build build -j"$(njobs)"
 ctest --test-dir build --output-on-failure -j"$(njobs)"
 if [ -f fuzz/CMakeLists.txt ]; then
   echo "Fuzzing for 60 s, side by side: playback is fed record files made up from those"
-  echo "in tests/data, formatted console input typed keys, and the terminal's key decoder"
-  echo "bytes; each run stops at the first crash, sanitizer report or hang."
+  echo "in tests/data, formatted console input typed keys, the terminal's key decoder"
+  echo "bytes, and the network's message decoder messages; each run stops at the first"
+  echo "crash, sanitizer report or hang."
   scripts/fuzz.sh 60
 fi
