@@ -11,46 +11,41 @@
 . "$(dirname "$(realpath "$0")")/../tests/net/machines.sh" "$1"  # sets $here to tests/net
 SECONDS_PER_ROUND=${2:-10}
 
-# round NAME [RELAYDELAY|alone]: one round, the host's player standing for
-# the round's length and then running into the border; "alone", with no
-# machine joined, is the host's own pace for comparison.
+# round NAME [RELAYDELAY|alone [WATCHERS]]: one round, the host's player
+# standing for the round's length and then running into the border;
+# "alone", with no machine joined, is the host's own pace for comparison.
 round() {
-  local name=$1 delay=${2:-} address
+  local name=$1 delay=${2:-} watchers=${3:-0} address w heading
+  local machines=("$name-host")
   QUARV_NETLOG=$WORK/$name.log start "$name-host" --host 0 --seed 3
   address="127.0.0.1:$(port "$name-host")"
-  if [ "$delay" = alone ]; then
-    press "$name-host" 9
-    sleep "$SECONDS_PER_ROUND"
-    playround "$name-host" "$name-host:a"
-    waitfor "$name-host" "$PROMPT"
-    press "$name-host" n
-    finish "$name-host"
-    echo "$name (no machine joined):"
-    sed 's/^/  /' "$WORK/$name.log" | grep -v '^  port'
-    return
+  heading="$name (no machine joined)"
+  if [ "$delay" != alone ]; then
+    heading=$name
+    if [ -n "$delay" ]; then
+      python3 "$here/relay.py" --target "$address" --delay "$delay" "$delay" \
+        --portfile "$WORK/$name.port" >/dev/null 2>&1 &
+      HELPERS+=($!)
+      for _ in $(seq 100); do [ -s "$WORK/$name.port" ] && break; sleep 0.05; done
+      address="127.0.0.1:$(cat "$WORK/$name.port")"
+      heading="$name (the relay holding each datagram $delay ms each way)"
+    fi
+    QUARV_NETLOG=$WORK/$name.log start "$name-joined" --join "$address"
+    machines+=("$name-joined")
+    for w in $(seq "$watchers"); do
+      start "$name-watcher$w" --watch "$address"
+      machines+=("$name-watcher$w")
+    done
+    for w in "${machines[@]:1}"; do waitfor "$w" "Pick an option (1-9,0): "; done
+    sleep 2  # the round-trip probes
   fi
-  if [ -n "$delay" ]; then
-    python3 "$here/relay.py" --target "$address" --delay "$delay" "$delay" \
-      --portfile "$WORK/$name.port" >/dev/null 2>&1 &
-    HELPERS+=($!)
-    for _ in $(seq 100); do [ -s "$WORK/$name.port" ] && break; sleep 0.05; done
-    address="127.0.0.1:$(cat "$WORK/$name.port")"
-  fi
-  QUARV_NETLOG=$WORK/$name.log start "$name-joined" --join "$address"
-  waitfor "$name-joined" "Pick an option (1-9,0): "
-  local w
-  for w in $(seq "${3:-0}"); do start "$name-watcher$w" --watch "$address"; done
-  for w in $(seq "${3:-0}"); do waitfor "$name-watcher$w" "Pick an option (1-9,0): "; done
-  sleep 2  # the round-trip probes
   press "$name-host" 9
   sleep "$SECONDS_PER_ROUND"
   playround "$name-host" "$name-host:a"
   waitfor "$name-host" "$PROMPT"
   press "$name-host" n
-  finish "$name-host"
-  finish "$name-joined"
-  for w in $(seq "${3:-0}"); do finish "$name-watcher$w"; done
-  echo "$name${delay:+ (the relay holding each datagram $delay ms each way)}:"
+  for w in "${machines[@]}"; do finish "$w"; done
+  echo "$heading:"
   sed 's/^/  /' "$WORK/$name.log" | grep -v '^  port'
 }
 

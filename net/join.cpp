@@ -269,7 +269,7 @@ bool JoinSession::playround(const Message& m) {
   closedown();
   inround = false;
   roundended = true;
-  figures.finish(net, options.watching ? "watcher" : "machine", rounds, delay, 0, 1, malformed(), unexpected());
+  figures.finish(net, options.watching ? "watcher" : "machine", rounds, delay, -1, 1, malformed(), unexpected());
   if (recordfailed) std::fprintf(stderr, "quarv: could not write the record %s\n", recordname);
   return true;
 }

@@ -64,12 +64,14 @@ void RoundFigures::finish(const Transport& net, const char* who, unsigned round,
   std::vector<double> p = periods;
   std::sort(p.begin(), p.end());
   auto at = [&](double f) { return p.empty() ? 0.0 : p[std::min(p.size() - 1, static_cast<size_t>(p.size() * f))]; };
+  char trip[32] = "not measured here";
+  if (rtt >= 0) std::snprintf(trip, sizeof trip, "%.2f ms", rtt);
   char line[512];
   std::snprintf(line, sizeof line,
-                "%s round %u: delay %u frames, rtt %.2f ms, machines %u, frames %zu, period median %.3f ms, "
+                "%s round %u: delay %u frames, rtt %s, machines %u, frames %zu, period median %.3f ms, "
                 "p99 %.3f ms, longest %.3f ms, %.1f s, sent %.0f B/s, received %.0f B/s, malformed %u, "
                 "unexpected %u",
-                who, round, delay, rtt, machines, p.size(), at(0.5), at(0.99), p.empty() ? 0.0 : p.back(), seconds,
+                who, round, delay, trip, machines, p.size(), at(0.5), at(0.99), p.empty() ? 0.0 : p.back(), seconds,
                 static_cast<double>(net.bytessent() - sent) / seconds,
                 static_cast<double>(net.bytesreceived() - received) / seconds, malformed, unexpected);
   log(line);

@@ -39,6 +39,7 @@ class RoundFigures {
   // A frame began (its wait is over).  Only frames that waited `ms` ==
   // the round's delay are counted, not the opening explosions' steps.
   void frame(uint16_t ms, uint16_t delaytime);
+  // `rtt` below 0: this machine does not measure the round trip.
   void finish(const Transport& net, const char* who, unsigned round, unsigned delay, double rtt, unsigned machines,
               unsigned malformed, unsigned unexpected);
   // Writes one line to the log, if there is one.
