@@ -44,6 +44,11 @@ class Addon {
   // The game seeds its generator at the start of every round and every
   // playback.  True, with `seed` set: that seed instead of the clock.
   virtual bool seed(uint32_t& /*seed*/) { return false; }
+
+  // True while this add-on may still type or post keys of its own (another
+  // machine's, a computer player's): the keyboard at its end then does not
+  // mean that no key can come (platform::inputended() stays false).
+  virtual bool typing() { return false; }
 };
 
 void addaddon(Addon* addon);

@@ -205,7 +205,13 @@ void discardkeys() {
   }
 }
 
-bool inputended() { return keyqueue.empty() && current->inputended(); }
+bool inputended() {
+  if (!keyqueue.empty() || !current->inputended()) return false;
+  for (Addon* a : addons) {
+    if (a->typing()) return false;
+  }
+  return true;
+}
 
 // ---------------------------------------------------------------- console
 

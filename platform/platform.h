@@ -72,7 +72,8 @@ int16_t readkeyecho();
 void discardkeys();
 // True once the keyboard can give no more keys: every key it gave has been
 // read, and a look for keys found it at its end (the terminal's stdin
-// closed).  A window's keyboard never ends.
+// closed).  A window's keyboard never ends, and while an add-on still types
+// keys (addon.h, typing()) they have not ended either.
 bool inputended();
 // Ends the program as end of input at a prompt does: status 0, every open
 // file flushed and closed.

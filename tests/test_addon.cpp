@@ -85,4 +85,17 @@ TEST_F(AddonTest, SeesTheConsoleAndTheScreenAndSeedsTheRound) {
   EXPECT_NE(first, platform::nextrandom());
 }
 
+TEST_F(AddonTest, AnAddonThatStillTypesKeepsTheKeyboardFromEnding) {
+  struct Typist : platform::Addon {
+    bool still = true;
+    bool typing() override { return still; }
+  } typist;
+  console.inputends = true;  // the script is empty: the keyboard is at its end
+  platform::addaddon(&typist);
+  EXPECT_FALSE(platform::inputended()) << "keys may still come from the add-on";
+  typist.still = false;
+  EXPECT_TRUE(platform::inputended());
+  platform::removeaddon(&typist);
+}
+
 }  // namespace
