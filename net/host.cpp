@@ -308,6 +308,12 @@ void HostSession::consolecleared() {
   }
 }
 
+bool HostSession::typing() {
+  std::lock_guard<std::mutex> lock(net.mutex);
+  return std::any_of(machines.begin(), machines.end(),
+                     [](auto& m) { return m->inround && !m->watching && !m->gone; });
+}
+
 void HostSession::finish() {
   ending = true;
   std::unique_lock<std::mutex> lock(net.mutex);

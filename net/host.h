@@ -64,6 +64,8 @@ class HostSession : public Session {
   bool seed(uint32_t& seed) override;
   void console(const char* text, size_t length) override;
   void consolecleared() override;
+  // While a machine that plays this round is there, its keys still come.
+  bool typing() override;
 
   // At exit: the other machines are told that the game is over, and the
   // connections are closed once all that was sent has arrived (at most a

@@ -207,6 +207,11 @@ bool JoinSession::seed(uint32_t& seed) {
   return true;
 }
 
+bool JoinSession::typing() {
+  std::lock_guard<std::mutex> lock(net.mutex);
+  return !lost;
+}
+
 void JoinSession::finish() {
   ending = true;
   std::unique_lock<std::mutex> lock(net.mutex);

@@ -46,6 +46,8 @@ class JoinSession : public Session {
   void waited(uint16_t ms) override;
   void graphics(bool open) override;
   bool seed(uint32_t& seed) override;
+  // The host's keys keep coming while it is there, whatever this keyboard does.
+  bool typing() override;
 
   // At exit: the host is told at once that this machine has gone.
   void finish() override;

@@ -1,5 +1,9 @@
 #include "transport.h"
 
+#include <pthread.h>
+
+#include <csignal>
+
 #include "addon.h"
 
 namespace net {
@@ -78,7 +82,13 @@ uint16_t Transport::port() const {
 void Transport::start(Handler* h) {
   handler = h;
   stopping = false;
+  // Signals are the game's: the thread is started with every one blocked,
+  // so that the game's thread is the one they reach.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
   thread = std::thread([this] { run(); });
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void Transport::stop() {

@@ -9,12 +9,16 @@
 
 start host --host 0 --seed 11 --record game
 start joined --join "127.0.0.1:$(port host)" --as 2 --record game
+# A watcher whose own keyboard has ended: the host's keys still come to it.
+start deaf --watch "127.0.0.1:$(port host)" --record game
+exec {FD[deaf]}>&-
 waitfor joined "Pick an option (1-9,0): "
+waitfor deaf "Pick an option (1-9,0): "
 # The menu shows who is there when it is drawn: a key that is no choice
 # draws it again.
 press host x
-waitfor host "Joined: 1 machine, 0 watching"
-waitfor joined "Joined: 1 machine, 0 watching"
+waitfor host "Joined: 1 machine, 1 watching"
+waitfor joined "Joined: 1 machine, 1 watching"
 
 press host 9
 # A machine that comes during the round (nobody has steered yet, so it
@@ -27,7 +31,7 @@ waitfor late "$PROMPT"
 [ ! -e "$WORK/late/GAME.QRV" ] || fail "the machine that came during the round recorded it"
 waitfor host "$PROMPT"
 waitfor joined "$PROMPT"
-sameround GAME.QRV host joined
+sameround GAME.QRV host joined deaf
 keys=$(recordkeys "$WORK/host/GAME.QRV" | sort -nu | tr '\n' ' ')
 [ "$keys" = "54 97 " ] || fail "the host's record holds the keys $keys, not 'a' and player 2's right (54)"
 
@@ -40,13 +44,17 @@ press host $'\r'
 playround host host:a joined:d
 waitfor joined "$PROMPT" 2
 waitfor late "$PROMPT" 2
-sameround GAME.QRV host joined late
+waitfor deaf "$PROMPT" 2
+sameround GAME.QRV host joined late deaf
 
 # The host quits: status 1 there, and the joined machine ends with 0.
 press host n
 finish host
 finish joined
 finish late
+wait "${PID[deaf]}" 2>/dev/null
+STATUS[deaf]=$?
+[ "${STATUS[deaf]}" = 0 ] || fail "the watcher without a keyboard ended with ${STATUS[deaf]}"
 [ "${STATUS[host]}" = 1 ] || fail "the host ended with ${STATUS[host]}, not 1"
 [ "${STATUS[joined]}" = 0 ] || fail "the joined machine ended with ${STATUS[joined]}, not 0"
 grep -q "The host ended the game." "$WORK/joined/out" || fail "the joined machine did not say that the host ended the game"
