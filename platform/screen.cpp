@@ -1,22 +1,28 @@
 // The screen memory and the drawing primitives.
 //
 // The screen is a plain array of colour indices, row by row.  Every figure is
-// clipped analytically: a figure is a sequence of pixels indexed by an integer
-// (the step along a line, the offset a in one eighth of a circle), each screen
-// edge keeps a contiguous run of that index, and the runs are found by direct
-// arithmetic or by binary search.  Only the pixels that land on the screen are
-// visited, so a line from one corner of the 16-bit plane to the other, or a
-// circle of radius 30000 around the screen, costs a few hundred operations
-// beyond its visible pixels.
+// a fixed set of pixels, a function of its arguments alone (and the colour),
+// so drawing a figure again in colour 0 removes exactly what it drew.
+//
+// Figures are clipped analytically.  A figure whose bounding box lies on the
+// screen is drawn straight through, with no test per pixel.  Otherwise each
+// part of it (a segment, one eighth of a circle) is a sequence of pixels
+// indexed by an integer, each screen edge keeps a contiguous run of that
+// index, and the runs are found by direct arithmetic; only the pixels that
+// land on the screen are visited.  So a line from one corner of the 16-bit
+// plane to the other, or a circle of radius 30000 around the screen, costs a
+// few dozen operations beyond its visible pixels.
+//
+// The stores go through offsets into the array, never through a pointer
+// stepped past a figure's last pixel, which may lie one step off the screen.
 //
 // Colours are stored as their low four bits: 0..15 as given, any other value
 // (a negative one included) as color & 15.
-//
-// The pixel sets are fixed functions of the arguments (no state but the
-// colour), so drawing a figure again in colour 0 removes exactly what it drew.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform.h"
@@ -28,18 +34,18 @@ namespace {
 constexpr int WIDTH = SCREENWIDTH;
 constexpr int HEIGHT = SCREENHEIGHT;
 
-uint8_t pixels[WIDTH * HEIGHT];
+alignas(64) uint8_t pixels[WIDTH * HEIGHT];
 uint8_t drawcolor = 15;
 
 uint8_t colorindex(int16_t color) { return static_cast<uint8_t>(color & 15); }
 
-// The loops keep their figure's numbers and colour in locals: a store to the
-// screen may alias anything, so the compiler would reload them otherwise.
-void plot(int64_t x, int64_t y, uint8_t color) {
-  // Every caller has clipped already; the test keeps a slip from ever
-  // writing outside the array.
-  if (x >= 0 && x < WIDTH && y >= 0 && y < HEIGHT) pixels[y * WIDTH + x] = color;
-}
+bool onscreen(int64_t x, int64_t y) { return x >= 0 && x < WIDTH && y >= 0 && y < HEIGHT; }
+
+// Offsets into the screen array are 64-bit, so that a store at a fixed step
+// from one is a single instruction.
+using Offset = std::ptrdiff_t;
+
+Offset place(Offset x, Offset y) { return y * WIDTH + x; }
 
 // A closed range of integers, empty when lo > hi.
 struct Range {
@@ -54,32 +60,38 @@ Range onscreen(int64_t c, int sign, int size) {
   return {c - (size - 1), c};
 }
 
-// The smallest t in r where f holds, or r.hi + 1; f must be false up to some
-// point of r and true from there on.
-template <class F>
-int64_t firsttrue(Range r, F f) {
-  int64_t lo = r.lo, hi = r.hi + 1;
-  while (lo < hi) {
-    int64_t mid = lo + (hi - lo) / 2;
-    if (f(mid))
-      hi = mid;
-    else
-      lo = mid + 1;
-  }
-  return lo;
+// ceil(a / b) for a >= 0, b > 0.
+int64_t ceildiv(int64_t a, int64_t b) { return (a + b - 1) / b; }
+
+// floor(sqrt(v)) and round(sqrt(v)) for 0 <= v < 2^40.  The double square
+// root is correctly rounded and v is exact, so neither is ever a unit off in
+// that range: sqrt(v) stays clear of every integer and half-integer it does
+// not equal by far more than the rounding.
+int64_t isqrt(int64_t v) { return static_cast<int64_t>(std::sqrt(static_cast<double>(v))); }
+int rootround(int64_t v) { return static_cast<int>(std::sqrt(static_cast<double>(v)) + 0.5); }
+
+// The colour in every byte of a word, for storing runs of pixels at once.
+using Word = uint64_t;
+Word repeated(uint8_t color) { return Word{color} * 0x0101010101010101u; }
+
+template <int K>
+void store(Offset at, Word w) {
+  std::memcpy(pixels + at, &w, K);
 }
 
-// The part of r where f holds, for an f that holds on a prefix or on a suffix
-// of r (a monotonic condition of either direction): two evaluations when it
-// holds at both ends or at neither, a binary search otherwise.
-template <class F>
-Range holds(Range r, F f) {
-  if (r.empty()) return r;
-  bool first = f(r.lo), last = f(r.hi);
-  if (first && last) return r;
-  if (!first && !last) return {1, 0};
-  if (first) return {r.lo, firsttrue(r, [&](int64_t t) { return !f(t); }) - 1};
-  return {firsttrue(r, f), r.hi};
+// len >= 1 pixels of a row from `left` on: two overlapping words of the
+// largest size that fits, or memset for long runs.
+void fillrow(Offset left, int len, Word w) {
+  if (len >= 16)
+    std::memset(pixels + left, static_cast<uint8_t>(w), static_cast<size_t>(len));
+  else if (len >= 8)
+    store<8>(left, w), store<8>(left + len - 8, w);
+  else if (len >= 4)
+    store<4>(left, w), store<4>(left + len - 4, w);
+  else if (len >= 2)
+    store<2>(left, w), store<2>(left + len - 2, w);
+  else
+    pixels[left] = static_cast<uint8_t>(w);
 }
 
 // ---------------------------------------------------------------- lines
@@ -89,45 +101,213 @@ Range holds(Range r, F f) {
 // lengths along the longer and the shorter axis: the exact line rounded to
 // the nearest pixel, halves away from the first end point.  Mirroring or
 // transposing both end points mirrors or transposes the pixels.
-void drawline(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
-  int64_t dx = x2 - x1, dy = y2 - y1;
-  bool xmajor = std::llabs(dx) >= std::llabs(dy);
-  int64_t a0 = xmajor ? x1 : y1, b0 = xmajor ? y1 : x1;
-  int64_t da = xmajor ? dx : dy, db = xmajor ? dy : dx;
-  int amajor = xmajor ? WIDTH : HEIGHT, aminor = xmajor ? HEIGHT : WIDTH;
-  int s = da < 0 ? -1 : 1, sb = db < 0 ? -1 : 1;
-  int64_t n = std::llabs(da), m = std::llabs(db);
-  const uint8_t color = drawcolor;
-  if (n == 0) {
-    plot(x1, y1, color);
+//
+// Every segment is walked forwards along its major axis (left to right, or
+// top to bottom), from the first end point or else from the second.  From
+// the second, pixel j = n - i lies at minor offset floor((2jm + n - 1) / 2n)
+// the other way: halves rounded towards the walk's start.  So the walk has
+// minor offset g(j) = floor((2jm + n - d) / 2n), with d 0 or 1.
+//
+// The pixels come in runs of one minor offset: run k starts at step
+// ceil(((2k - 1) n + d) / 2m), so every run between the first and the last
+// is Q = n / m or Q + 1 pixels, the extra one decided by an error term.  A
+// row run is stored as two overlapping words, a column run as Q stores at
+// fixed offsets and perhaps one more.
+
+// The part of a segment to draw: a first run of `first` pixels from `at`,
+// then (when `last` is not 0) `middle` full runs and a last run of `last`
+// pixels, each run one minor step on from the one before.  A full run is q
+// pixels, and one more when e - r2 falls below 0.
+struct Runs {
+  Offset at = 0;
+  int first = 0, middle = 0, last = 0;
+  int q = 0, r2 = 0, twom = 0;  // n / m, 2 * (n mod m), 2 * m
+  int e = 0;
+};
+
+// len >= 1 pixels down a column from `at`.
+void fillcolumn(Offset at, int len, uint8_t c) {
+  for (; len >= 4; len -= 4, at += 4 * WIDTH) {
+    pixels[at] = c;
+    pixels[at + WIDTH] = c;
+    pixels[at + 2 * WIDTH] = c;
+    pixels[at + 3 * WIDTH] = c;
+  }
+  for (; len > 0; --len, at += WIDTH) pixels[at] = c;
+}
+
+// The runs of an x-major segment, each a row run from left to right and the
+// step to the next row; the full runs are stored as two K-byte words each
+// (K <= q; K 0 for runs too long for one word).  Everything the loop uses is
+// in locals: a store to the screen may alias anything, so the compiler would
+// reload a member after each one.
+template <int K>
+[[gnu::noinline]] void rowruns(const Runs& r, Offset rowstep, Word w) {
+  Offset at = r.at;
+  fillrow(at, r.first, w);
+  if (r.last == 0) return;
+  at += r.first + rowstep;
+  const int q = r.q, r2 = r.r2, twom = r.twom;
+  int e = r.e;
+  for (int count = r.middle; count > 0; --count) {
+    int d = e - r2;
+    int len = q;
+    if (d < 0) {
+      d += twom;
+      ++len;
+    }
+    e = d;
+    if constexpr (K == 0) {
+      fillrow(at, len, w);
+    } else {
+      store<K>(at, w);
+      store<K>(at + len - K, w);
+    }
+    at += len + rowstep;
+  }
+  fillrow(at, r.last, w);
+}
+
+// The same for a y-major segment, each run down a column: Q stores at fixed
+// offsets (Q 0: q of them in a loop), and the extra pixel when the error
+// term asks for it.
+template <int Q>
+[[gnu::noinline]] void columnruns(const Runs& r, Offset colstep, uint8_t c) {
+  Offset at = r.at;
+  fillcolumn(at, r.first, c);
+  if (r.last == 0) return;
+  at += r.first * WIDTH + colstep;
+  const int q = r.q, r2 = r.r2, twom = r.twom;
+  int e = r.e;
+  for (int count = r.middle; count > 0; --count) {
+    int d = e - r2;
+    if constexpr (Q > 0) {
+      for (int k = 0; k < Q; ++k) pixels[at + k * WIDTH] = c;
+      at += Q * WIDTH;
+    } else {
+      for (int k = 0; k < q; ++k, at += WIDTH) pixels[at] = c;
+    }
+    if (d < 0) {
+      d += twom;
+      pixels[at] = c;
+      at += WIDTH;
+    }
+    e = d;
+    at += colstep;
+  }
+  fillcolumn(at, r.last, c);
+}
+
+void drawruns(bool xmajor, const Runs& r, int sb) {
+  const uint8_t c = drawcolor;
+  if (xmajor) {
+    const Word w = repeated(c);
+    const Offset rowstep = sb * WIDTH;
+    if (r.q >= 16) return rowruns<0>(r, rowstep, w);
+    if (r.q >= 8) return rowruns<8>(r, rowstep, w);
+    if (r.q >= 4) return rowruns<4>(r, rowstep, w);
+    if (r.q >= 2) return rowruns<2>(r, rowstep, w);
+    return rowruns<1>(r, rowstep, w);
+  }
+  switch (r.q) {
+    case 1: return columnruns<1>(r, sb, c);
+    case 2: return columnruns<2>(r, sb, c);
+    case 3: return columnruns<3>(r, sb, c);
+    case 4: return columnruns<4>(r, sb, c);
+    case 5: return columnruns<5>(r, sb, c);
+    case 6: return columnruns<6>(r, sb, c);
+    case 7: return columnruns<7>(r, sb, c);
+    case 8: return columnruns<8>(r, sb, c);
+    default: return columnruns<0>(r, sb, c);
+  }
+}
+
+// A segment partly or wholly off the screen: the steps j on it are found
+// directly.  The major coordinate is linear in j and the minor offset grows
+// with j, so each edge cuts the steps at one point.  (a0, b0) is where the
+// walk starts, along the major and the minor axis.
+[[gnu::noinline]] void clippedline(bool xmajor, int a0, int b0, int n, int m, int sb, int d) {
+  const int amajor = xmajor ? WIDTH : HEIGHT, aminor = xmajor ? HEIGHT : WIDTH;
+  Range steps = Range{0, n} & onscreen(a0, 1, amajor);
+  const Range band = onscreen(b0, sb, aminor);
+  const int64_t nn = n, mm = m;
+  if (band.lo > 0) {
+    if (m == 0) return;
+    steps.lo = std::max(steps.lo, ceildiv((2 * band.lo - 1) * nn + d, 2 * mm));
+  }
+  if (band.hi < m) {
+    if (band.hi < 0) return;
+    steps.hi = std::min(steps.hi, ceildiv((2 * band.hi + 1) * nn + d, 2 * mm) - 1);
+  }
+  if (steps.empty()) return;
+  const int64_t j0 = steps.lo, j1 = steps.hi;
+  const int64_t k0 = (2 * j0 * mm + nn - d) / (2 * nn), k1 = (2 * j1 * mm + nn - d) / (2 * nn);
+  const int64_t a = a0 + j0, b = b0 + sb * k0;
+  Runs r;
+  r.at = xmajor ? place(a, b) : place(b, a);
+  if (k0 == k1) {
+    r.first = static_cast<int>(j1 - j0 + 1);
+  } else {
+    const int64_t next = ceildiv((2 * k0 + 1) * nn + d, 2 * mm);   // where run k0 + 1 starts
+    const int64_t final = ceildiv((2 * k1 - 1) * nn + d, 2 * mm);  // where run k1 starts
+    r.first = static_cast<int>(next - j0);
+    r.e = static_cast<int>(2 * mm * next - ((2 * k0 + 1) * nn + d));
+    r.middle = static_cast<int>(k1 - k0 - 1);
+    r.last = static_cast<int>(j1 - final + 1);
+    r.q = n / m;
+    r.r2 = 2 * (n % m);
+    r.twom = 2 * m;
+  }
+  drawruns(xmajor, r, sb);
+}
+
+// A segment on the screen from (x, y), n steps forwards along its major
+// axis and m >= 1 along the minor one in direction sb.
+void runsline(bool xmajor, int x, int y, int n, int m, int sb, int d) {
+  Runs r;
+  r.at = place(x, y);
+  const int q = n / m, rem = n % m;
+  r.q = q;
+  r.r2 = 2 * rem;
+  r.twom = 2 * m;
+  r.first = q & 1 ? q / 2 + 1 : q / 2 + (rem + d > 0);  // ceil((n + d) / 2m)
+  r.e = 2 * m * r.first - (n + d);
+  r.middle = m - 1;
+  r.last = q / 2 + 1 - (!(q & 1) && rem == 0 && d);  // floor((n - d) / 2m) + 1
+  drawruns(xmajor, r, sb);
+}
+
+void drawline(int x1, int y1, int x2, int y2) {
+  int dx = x2 - x1, dy = y2 - y1;
+  const bool xmajor = std::abs(dx) >= std::abs(dy);
+  // Walk forwards from the first end point, or from the second with d 1.
+  const bool back = (xmajor ? dx : dy) < 0;
+  if (back) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+    dx = -dx;
+    dy = -dy;
+  }
+  const int d = back;
+  if (static_cast<unsigned>(x1) < WIDTH && static_cast<unsigned>(x2) < WIDTH &&
+      static_cast<unsigned>(y1) < HEIGHT && static_cast<unsigned>(y2) < HEIGHT) {
+    if (xmajor) {
+      if (dy == 0)
+        fillrow(place(x1, y1), dx + 1, repeated(drawcolor));  // a single pixel too
+      else
+        runsline(true, x1, y1, dx, std::abs(dy), dy < 0 ? -1 : 1, d);
+    } else {
+      if (dx == 0)
+        fillcolumn(place(x1, y1), dy + 1, drawcolor);
+      else
+        runsline(false, x1, y1, dy, std::abs(dx), dx < 0 ? -1 : 1, d);
+    }
     return;
   }
-  auto minor = [&](int64_t i) { return (2 * i * m + n) / (2 * n); };
-  Range steps = Range{0, n} & onscreen(a0, s, amajor);
-  if (steps.empty()) return;
-  // The minor offset grows with i, so each edge of the minor axis cuts the
-  // steps at one point.
-  Range band = onscreen(b0, sb, aminor);
-  steps = holds(steps, [&](int64_t i) { return minor(i) >= band.lo; });
-  steps = holds(steps, [&](int64_t i) { return minor(i) <= band.hi; });
-  if (steps.empty()) return;
-
-  // The minor offset is q with remainder rem over 2n; each step adds 2m.
-  const int64_t grow = 2 * m, period = 2 * n, last = steps.hi;
-  int64_t num = 2 * steps.lo * m + n;
-  int64_t q = num / period, rem = num % period;
-  for (int64_t i = steps.lo; i <= last; ++i) {
-    int64_t a = a0 + s * i, b = b0 + sb * q;
-    if (xmajor)
-      plot(a, b, color);
-    else
-      plot(b, a, color);
-    rem += grow;
-    if (rem >= period) {
-      rem -= period;
-      ++q;
-    }
-  }
+  if (xmajor)
+    clippedline(true, x1, y1, dx, std::abs(dy), dy < 0 ? -1 : 1, d);
+  else
+    clippedline(false, y1, x1, dy, std::abs(dx), dx < 0 ? -1 : 1, d);
 }
 
 // ---------------------------------------------------------------- circles
@@ -136,165 +316,412 @@ void drawline(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
 // a = 0, 1, ..., last with b(a) = round(sqrt(r * r - a * a)), as long as
 // a <= b(a): each a gives (±a, ±b) and (±b, ±a) about the centre.  Radius 1 is
 // the four axis neighbours, radius 2 twelve pixels, radius 3 sixteen.
-
-int64_t isqrt(int64_t v) {
-  int64_t s = static_cast<int64_t>(std::sqrt(static_cast<double>(v)));
-  while (s > 0 && s * s > v) --s;
-  while ((s + 1) * (s + 1) <= v) ++s;
-  return s;
-}
-
-// round(sqrt(v)) exactly: sqrt(v) is never a half, and it rounds up from
-// s = isqrt(v) when v > (s + 1/2)^2, that is when v > s * s + s.
-int64_t roundsqrt(int64_t v) {
-  int64_t s = isqrt(v);
-  return v > s * s + s ? s + 1 : s;
-}
+//
+// b(a) follows an error term: b = round(sqrt(v)) for v = r^2 - a^2 exactly
+// when b^2 - b < v <= b^2 + b, so e = v - (b^2 - b) must stay above 0 as v
+// shrinks by 2a + 1 a step; when it does not, b goes down by one and e grows
+// by 2b - 2.  Within one eighth b never goes down by two in one step.
 
 struct Circle {
-  int64_t cx, cy, r, last;  // last: the largest a with a <= b(a)
-  int64_t b(int64_t a) const { return roundsqrt(r * r - a * a); }
+  int cx, cy, r;
+  int64_t rr;
+  int last;  // the largest a with a <= b(a)
+  int b(int64_t a) const { return rootround(rr - a * a); }
 };
 
-Circle makecircle(int64_t cx, int64_t cy, int64_t r) {
-  Circle c{cx, cy, r, 0};
-  // a - b(a) grows with a; start from r / sqrt(2) and step to the last a.
-  int64_t a = isqrt(r * r / 2);
-  while (a + 1 <= r && a + 1 <= c.b(a + 1)) ++a;
-  while (a > 0 && a > c.b(a)) --a;
-  c.last = a;
-  return c;
+// The largest a with a <= b(a): a <= b(a) exactly when a * (2a - 1) < r^2,
+// so it is the root of 2a^2 - a = r^2 rounded down, and the truncation in
+// double is at most one too many.
+int lastoffset(int64_t rr) {
+  int64_t a = static_cast<int64_t>((1 + std::sqrt(1.0 + 8.0 * static_cast<double>(rr))) / 4);
+  if (a * (2 * a - 1) >= rr) --a;
+  return static_cast<int>(a);
+}
+
+Circle makecircle(int cx, int cy, int r) {
+  const int64_t rr = int64_t{r} * r;
+  return {cx, cy, r, rr, lastoffset(rr)};
 }
 
 // One eighth of the circle: pixel a is (cx + sx * u, cy + sy * v) with
 // (u, v) = (a, b(a)), or (b(a), a) when swapped.  In the game's angles
 // (counter-clockwise from 3 o'clock, y up) it covers the sector from
-// 45 * sector to 45 * sector + 45 degrees, and its angle moves monotonically
-// with a.
+// 45 * k to 45 * k + 45 degrees, a counting counter-clockwise in the even
+// eighths and clockwise in the odd ones.
 struct Octant {
   bool swapped;
   int sx, sy;
-  int sector;
 };
 
 constexpr Octant OCTANTS[8] = {
-    {true, 1, -1, 0},  {false, 1, -1, 1}, {false, -1, -1, 2}, {true, -1, -1, 3},
-    {true, -1, 1, 4},  {false, -1, 1, 5}, {false, 1, 1, 6},   {true, 1, 1, 7},
+    {true, 1, -1},  {false, 1, -1}, {false, -1, -1}, {true, -1, -1},
+    {true, -1, 1},  {false, -1, 1}, {false, 1, 1},   {true, 1, 1},
 };
 
-// The offsets a of one octant whose pixels are on the screen.
-Range visible(const Circle& c, const Octant& o) {
-  Range a{0, c.last};
-  // The coordinate that is a itself is linear in a.
-  int linsign = o.swapped ? o.sy : o.sx;
-  a = a & onscreen(o.swapped ? c.cy : c.cx, linsign, o.swapped ? HEIGHT : WIDTH);
-  if (a.empty()) return a;
-  // The other one is b(a), which never grows with a.
-  Range band = o.swapped ? onscreen(c.cx, o.sx, WIDTH) : onscreen(c.cy, o.sy, HEIGHT);
-  if (band.hi < 0 || band.lo > c.r) return {1, 0};
-  a = holds(a, [&](int64_t t) { return c.b(t) >= band.lo; });
-  return holds(a, [&](int64_t t) { return c.b(t) <= band.hi; });
+// The offset of pixel a (with b = b(a)) of an eighth in the screen array.
+Offset pixelat(const Circle& c, const Octant& o, int a, int b) {
+  const int u = o.swapped ? b : a, v = o.swapped ? a : b;
+  return place(c.cx + o.sx * u, c.cy + o.sy * v);
 }
 
-void drawoctant(const Circle& c, const Octant& o, Range a) {
-  if (a.empty()) return;
-  // b(a) steps down as a grows: b is round(sqrt(v)) while v > b * b - b.
+// The offsets a of one eighth whose pixels are on the screen.
+Range visible(const Circle& c, const Octant& o) {
+  // The coordinate that is a itself is linear in a.
+  Range a = Range{0, c.last} & (o.swapped ? onscreen(c.cy, o.sy, HEIGHT) : onscreen(c.cx, o.sx, WIDTH));
+  if (a.empty()) return a;
+  // The other one is b(a), which never grows with a: b(a) >= lo for
+  // a^2 < r^2 - lo^2 + lo, and b(a) <= hi for a^2 >= r^2 - hi^2 - hi.
+  const Range band = o.swapped ? onscreen(c.cx, o.sx, WIDTH) : onscreen(c.cy, o.sy, HEIGHT);
+  if (band.hi < 0 || band.lo > c.r) return {1, 0};
+  if (band.lo > 0) {
+    const int64_t limit = c.rr - band.lo * band.lo + band.lo - 1;
+    if (limit < 0) return {1, 0};
+    a.hi = std::min(a.hi, isqrt(limit));
+  }
+  if (band.hi < c.r) {
+    const int64_t limit = c.rr - band.hi * band.hi - band.hi;
+    if (limit > 0) a.lo = std::max(a.lo, isqrt(limit - 1) + 1);
+  }
+  return a;
+}
+
+// Pixels lo..hi of eighth K of the circle of r^2 = rr about (cx, cy), all
+// on the screen; b is b(lo).
+template <int K>
+void octantrun(int cx, int cy, int64_t rr, int lo, int hi, int b) {
+  constexpr Octant o = OCTANTS[K];
+  constexpr Offset astep = o.swapped ? o.sy * WIDTH : o.sx;
+  constexpr Offset bstep = o.swapped ? o.sx : o.sy * WIDTH;
   const uint8_t color = drawcolor;
-  const int64_t cx = c.cx, cy = c.cy, rr = c.r * c.r, sx = o.sx, sy = o.sy;
-  int64_t b = c.b(a.lo);
-  for (int64_t t = a.lo; t <= a.hi; ++t) {
-    int64_t v = rr - t * t;
-    while (b > 0 && v <= b * b - b) --b;
-    if (o.swapped)
-      plot(cx + sx * b, cy + sy * t, color);
-    else
-      plot(cx + sx * t, cy + sy * b, color);
+  const int u = o.swapped ? b : lo, v = o.swapped ? lo : b;
+  Offset at = place(cx + o.sx * u, cy + o.sy * v);
+  int e = static_cast<int>(rr - int64_t{lo} * lo - (int64_t{b} * b - b));
+  int t = 2 * lo + 1;
+  for (int a = lo;; ++a) {
+    pixels[at] = color;
+    if (a == hi) break;
+    at += astep;
+    e -= t;
+    t += 2;
+    if (e <= 0) {
+      e += 2 * b - 2;
+      --b;
+      at -= bstep;
+    }
   }
 }
 
-void drawcircle(int64_t cx, int64_t cy, int64_t r) {
-  if (r < 0) return;
-  if (cx + r < 0 || cx - r >= WIDTH || cy + r < 0 || cy - r >= HEIGHT) return;
-  Circle c = makecircle(cx, cy, r);
-  for (const Octant& o : OCTANTS) drawoctant(c, o, visible(c, o));
+void drawoctant(int cx, int cy, int64_t rr, int k, int lo, int hi, int b) {
+  switch (k) {
+    case 0: return octantrun<0>(cx, cy, rr, lo, hi, b);
+    case 1: return octantrun<1>(cx, cy, rr, lo, hi, b);
+    case 2: return octantrun<2>(cx, cy, rr, lo, hi, b);
+    case 3: return octantrun<3>(cx, cy, rr, lo, hi, b);
+    case 4: return octantrun<4>(cx, cy, rr, lo, hi, b);
+    case 5: return octantrun<5>(cx, cy, rr, lo, hi, b);
+    case 6: return octantrun<6>(cx, cy, rr, lo, hi, b);
+    default: return octantrun<7>(cx, cy, rr, lo, hi, b);
+  }
+}
+
+// The whole circle on the screen: one walk of the first offsets, storing
+// all eight mirror images through four row pointers, at +-a and +-b.
+void wholecircle(const Circle& c) {
+  const uint8_t color = drawcolor;
+  uint8_t* const centre = pixels + place(c.cx, c.cy);
+  uint8_t* below = centre + c.r * WIDTH;  // row cy + b
+  uint8_t* above = centre - c.r * WIDTH;  // row cy - b
+  uint8_t* down = centre;                 // row cy + a
+  uint8_t* up = centre;                   // row cy - a
+  const Offset last = c.last;
+  Offset a = 0, na = 0, b = c.r, nb = -b;
+  int e = c.r, t = 1;
+  for (;;) {
+    below[a] = color;
+    below[na] = color;
+    above[a] = color;
+    above[na] = color;
+    down[b] = color;
+    down[nb] = color;
+    up[b] = color;
+    up[nb] = color;
+    if (a == last) break;
+    ++a;
+    --na;
+    down += WIDTH;
+    up -= WIDTH;
+    e -= t;
+    t += 2;
+    if (e <= 0) {
+      e += static_cast<int>(2 * b - 2);
+      --b;
+      ++nb;
+      below -= WIDTH;
+      above += WIDTH;
+    }
+  }
+}
+
+bool boxonscreen(int cx, int cy, int r) {
+  return cx - r >= 0 && cx + r < WIDTH && cy - r >= 0 && cy + r < HEIGHT;
+}
+
+bool boxoffscreen(int cx, int cy, int r) {
+  return cx + r < 0 || cx - r >= WIDTH || cy + r < 0 || cy - r >= HEIGHT;
+}
+
+// The visible part of offsets lo..hi of eighth k (all of it when the whole
+// circle is on the screen).
+void drawpiece(const Circle& c, int k, Range a, bool whole) {
+  if (!whole) a = a & visible(c, OCTANTS[k]);
+  if (a.empty()) return;
+  drawoctant(c.cx, c.cy, c.rr, k, static_cast<int>(a.lo), static_cast<int>(a.hi), c.b(a.lo));
+}
+
+void drawcircle(int cx, int cy, int r) {
+  if (r < 0 || boxoffscreen(cx, cy, r)) return;
+  if (r == 0) {
+    pixels[place(cx, cy)] = drawcolor;  // on the screen, as its box is
+    return;
+  }
+  const Circle c = makecircle(cx, cy, r);
+  if (boxonscreen(cx, cy, r)) {
+    wholecircle(c);
+    return;
+  }
+  for (int k = 0; k < 8; ++k) drawpiece(c, k, {0, c.last}, false);
 }
 
 // ---------------------------------------------------------------- arcs
 
-// Directions of the whole degrees in fixed point, cos and sin times 2^40,
-// with y up.  Built from the first 45 degrees by symmetry, so the axes and
-// diagonals are exact and an arc's test agrees with the octants' borders.
-constexpr int64_t ONE = int64_t{1} << 40;
+// An arc is a run of the circle's own pixels (those circle() draws), taken
+// counter-clockwise from the pixel nearest its start direction to the pixel
+// nearest its end direction, both included.  So an arc of any radius lights
+// at least one pixel, and arcs that meet at a direction leave no pixel of
+// the circle out between them.
+//
+// "Nearest" compares the exact direction of a pixel's offset from the centre
+// (y up) with the whole-degree direction, by the angle between them.  A
+// pixel lies exactly in a whole-degree direction only on the axes and the
+// diagonals, and two pixels are equally near only on a diagonal that has no
+// pixel of its own: they are mirror images in it, and the counter-clockwise
+// one is taken.  (With y down on the screen, at radius 1 the arc from -87 to
+// -84 degrees is the pixel below the centre.)
+//
+// When both ends pick the same pixel the arc is that pixel, unless it spans
+// half a turn or more: then it has come round to where it began and is the
+// whole circle.  A span of 0 with end != start (0..360, 10..370) is the
+// whole circle too; start == end is the one pixel nearest that direction.
+// Radius 0 is the centre, which lies in every direction.
+//
+// The directions are sines in fixed point, exact to about 2^-62: no
+// direction of the 16-bit plane that is not on a whole degree comes that
+// close to one, nor does the bisector of two neighbouring pixels.
 
-struct Vector {
-  int64_t x, y;
+// sin(d degrees) * 2^62, rounded, for d = 0..90; cos(d) is SINE[90 - d].
+constexpr int64_t SINE[91] = {
+    0, 80485018754732517, 160945520993076459,
+    241356997666611639, 321694954660579832, 401934920255029411,
+    482052452579138307, 562023147056444631, 641822643838717085,
+    721426635226200704, 800810873071977681, 879951176168187813,
+    958823437611858663, 1037403632148101735, 1115667823488437853,
+    1193592171602022505, 1271152939977550183, 1348326502853625666,
+    1425089352415399811, 1501418105955277680, 1577289512995517789,
+    1652680462370552856, 1727567989266874719, 1801929282218338997,
+    1875741690054758654, 1948982728801669864, 2021630088529168447,
+    2093661640147730628, 2165055442148948086, 2235789747289123960,
+    2305843009213693952, 2375193889020454652, 2443821261759599862,
+    2511704222868584951, 2578822094539859112, 2645154432019525852,
+    2710681029835013083, 2775381927949855802, 2839237417843716553,
+    2902228048515791645, 2964334632409774423, 3025538251258570793,
+    3085820261846986643, 3145162301690631790, 3203546294629310614,
+    3260954456333195553, 3317369299720106254, 3372773640282244204,
+    3427150601320760278, 3480483619086560694, 3532756447825785444,
+    3583953164728422299, 3634058174778548983, 3683056215504726095,
+    3730932361629093763, 3777672029613755863, 3823260982103066937,
+    3867685332260468641, 3910931547998554687, 3952986456101075755,
+    3993837246235628775, 4033471474855808273, 4071877068991631146,
+    4109042329927080280, 4144955936763646769, 4179606949868785275,
+    4212984814208232069, 4245079362561170726, 4275880818617266068,
+    4305379799954623004, 4333567320897763126, 4360434795254748507,
+    4385974038932618941, 4410177272430345939, 4433037123208544107,
+    4454546627935218059, 4474699234606860797, 4493488804544257456,
+    4510909614262386453, 4526956357213848474, 4541624145405292212,
+    4554908510886344500, 4566805407110591272, 4577311210168194799,
+    4586422719889771737, 4594137160821195716, 4600452183069027558,
+    4605365863016315579, 4608876703908547948, 4610983636309578612,
+    4611686018427387904,
 };
 
-struct DirectionTable {
-  Vector d[360];
-  DirectionTable() {
-    for (int deg = 0; deg <= 45; ++deg) {
-      double rad = deg * (3.14159265358979323846 / 180.0);
-      d[deg] = {std::llround(std::cos(rad) * ONE), std::llround(std::sin(rad) * ONE)};
-    }
-    d[0] = {ONE, 0};
-    d[45].y = d[45].x;
-    for (int deg = 46; deg <= 90; ++deg) d[deg] = {d[90 - deg].y, d[90 - deg].x};
-    for (int deg = 91; deg < 180; ++deg) d[deg] = {-d[180 - deg].x, d[180 - deg].y};
-    for (int deg = 180; deg < 360; ++deg) d[deg] = {-d[deg - 180].x, -d[deg - 180].y};
+using Wide = __int128;
+
+// The same sines as doubles, for the quick tests below.
+struct Sines {
+  double d[91];
+  constexpr Sines() : d() {
+    for (int i = 0; i <= 90; ++i) d[i] = static_cast<double>(SINE[i]) / 4611686018427387904.0;
   }
 };
+constexpr Sines SINES;
 
-int64_t mod360(int64_t degrees) { return ((degrees % 360) + 360) % 360; }
-
-const Vector& direction(int64_t degrees) {
-  static const DirectionTable table;
-  return table.d[mod360(degrees)];
+// Whether v cos(phi) - u sin(phi) >= 0, from the sines in fixed point.
+// Whether py cos(2 phi) - px sin(2 phi) > 0, from the sines in fixed point.
+[[gnu::noinline, gnu::cold]] bool exactlybeyond(int64_t px, int64_t py, int phi) {
+  return Wide{py} * SINE[90 - 2 * phi] > Wide{px} * SINE[2 * phi];
 }
 
-// Cross product of a direction with a pixel's offset p: positive when p lies
-// counter-clockwise of it.  |p.x|, |p.y| < 2^15, so it fits in 57 bits.
-int64_t cross(const Vector& d, const Vector& p) { return d.x * p.y - d.y * p.x; }
-
-// Pixel a of an octant as an offset from the centre, with y up.
-Vector offset(const Circle& c, const Octant& o, int64_t a) {
-  int64_t u = a, v = c.b(a);
-  if (o.swapped) std::swap(u, v);
-  return {o.sx * u, -o.sy * v};
+// The first eighth seen from its own frame: pixel a is (b(a), a), y up, and
+// its angle grows with a from 0 up to at most 45 degrees.
+//
+// Whether the angles of pixels (u1, v1) and (u2, v2) add up to more than
+// 2 phi: whether their product as complex numbers turns further than 2 phi.
+// Its parts are below 2^32, so the doubles are within 2^-18 of the truth;
+// nearer than that to the line the fixed-point sines decide.
+bool beyondtwice(int u1, int v1, int u2, int v2, int phi) {
+  const int64_t px = int64_t{u1} * u2 - int64_t{v1} * v2, py = int64_t{u1} * v2 + int64_t{v1} * u2;
+  const double d = static_cast<double>(py) * SINES.d[90 - 2 * phi] - static_cast<double>(px) * SINES.d[2 * phi];
+  if (d > 0x1p-12) return true;
+  if (d < -0x1p-12) return false;
+  return exactlybeyond(px, py, phi);
 }
 
-// Draws the pixels of one octant whose direction lies between the degrees
-// from and to, both within the octant's sector.  (Radius 0 is the centre,
-// which every arc passes through.)  Inside a sector the
-// direction turns monotonically with a, so each bound cuts one run.
-void drawarcpiece(const Circle& c, const Octant& o, int64_t from, int64_t to) {
-  const Vector& first = direction(from);
-  const Vector& second = direction(to);
-  Range a = visible(c, o);
-  a = holds(a, [&](int64_t t) { return cross(first, offset(c, o, t)) >= 0; });
-  a = holds(a, [&](int64_t t) { return cross(second, offset(c, o, t)) <= 0; });
-  drawoctant(c, o, a);
+// The offset a of the first eighth nearest to phi degrees (0..45).  At 45
+// the diagonal is a tie when it has no pixel; a = last is the pixel beyond
+// it, the counter-clockwise one for the odd eighths, the only ones that ask
+// for 45.
+//
+// As phi turns, the nearest pixel changes from a to a + 1 where phi passes
+// the bisector of their directions, and r sin(bisector) lies between
+// a + 0.2500 and a + 0.7500 for every radius up to 32767 (the directions of
+// the pixels are off those of the exact circle by less than a quarter
+// step).  So r sin(phi) names the nearest pixel outright, except in the
+// middle half between two offsets, where the bisector decides.
+int nearest(int r, int64_t rr, int& last, int phi) {
+  if (phi == 0) return 0;
+  const double t = r * SINES.d[phi];
+  const int k = static_cast<int>(t);
+  if (phi == 45 || k + 1 > static_cast<int>(r * SINES.d[45])) {
+    // Near the diagonal: `last`, which is at least r / sqrt(2) rounded down,
+    // is wanted after all.
+    if (last < 0) last = lastoffset(rr);
+    if (phi == 45 || k >= last) return last;  // the bisector beyond it is the diagonal
+  }
+  const double f = t - k;
+  if (f < 0.25) return k;
+  if (f > 0.75) return k + 1;
+  return beyondtwice(rootround(rr - int64_t{k} * k), k, rootround(rr - int64_t{k + 1} * (k + 1)), k + 1, phi)
+             ? k
+             : k + 1;
 }
 
-void drawarc(int64_t cx, int64_t cy, int64_t start, int64_t end, int64_t r) {
-  int64_t from = mod360(start);
-  int64_t span = mod360(end - start);
+// An arc's end: the pixel nearest theta (0..719) degrees, as offset a of
+// the eighth of theta's sector (0..15, counted on over one turn).
+struct End {
+  int sector, a;
+};
+
+// For theta = 0..719 degrees: its sector, and theta in the sector's own
+// frame (for the odd sectors mirrored, counted from the sector's far edge).
+struct Direction {
+  uint8_t sector, phi;
+};
+
+struct Directions {
+  Direction d[720];
+  constexpr Directions() : d() {
+    for (int theta = 0; theta < 720; ++theta) {
+      const int sector = theta / 45;
+      d[theta].sector = static_cast<uint8_t>(sector);
+      d[theta].phi = static_cast<uint8_t>(sector & 1 ? 45 * (sector + 1) - theta : theta - 45 * sector);
+    }
+  }
+};
+constexpr Directions DIRECTIONS;
+
+End findend(const Circle& c, int theta) {
+  const Direction d = DIRECTIONS.d[theta];
+  int last = c.last;
+  return {d.sector, nearest(c.r, c.rr, last, d.phi)};
+}
+
+// degrees modulo 360, for the 17-bit range that int16_t angles and their
+// differences span.
+int mod360(int degrees) { return static_cast<int>(static_cast<unsigned>(degrees + 360 * 200) % 360); }
+
+// The nearest offset by the quick rules alone, or -1 near the diagonal,
+// where `last` is wanted; rd is r as a double, low r / sqrt(2) rounded
+// down, which `last` never falls short of.
+inline int quicknearest(double rd, int64_t rr, int low, int phi) {
+  const double t = rd * SINES.d[phi];
+  const int k = static_cast<int>(t);
+  if (k >= low) return -1;
+  const double f = t - k;
+  if (f < 0.25) return k;
+  if (f > 0.75) return k + 1;
+  return beyondtwice(rootround(rr - int64_t{k} * k), k, rootround(rr - int64_t{k + 1} * (k + 1)), k + 1, phi)
+             ? k
+             : k + 1;
+}
+
+// An arc with both ends in one sector, the spiral's case, found and drawn
+// without the rest of the circle; false, having drawn nothing, when an end
+// lies near the diagonal or the arc is partly off the screen.  Within one
+// eighth the pixels run monotonically in both coordinates, so they are all
+// on the screen when both ends are.
+inline bool shortarc(int cx, int cy, int r, bool whole, int sector, int phi1, int phi2) {
+  const int64_t rr = int64_t{r} * r;
+  const double rd = r;
+  const int low = static_cast<int>(rd * SINES.d[45]);
+  const int a1 = quicknearest(rd, rr, low, phi1);
+  const int a2 = quicknearest(rd, rr, low, phi2);
+  if ((a1 | a2) < 0) return false;
+  const int lo = std::min(a1, a2), hi = std::max(a1, a2), k = sector & 7;
+  const int blo = rootround(rr - int64_t{lo} * lo);
+  if (!whole) {
+    const Octant& o = OCTANTS[k];
+    const int bhi = rootround(rr - int64_t{hi} * hi);
+    const int ulo = o.swapped ? blo : lo, vlo = o.swapped ? lo : blo;
+    const int uhi = o.swapped ? bhi : hi, vhi = o.swapped ? hi : bhi;
+    if (!onscreen(cx + o.sx * ulo, cy + o.sy * vlo) || !onscreen(cx + o.sx * uhi, cy + o.sy * vhi)) return false;
+  }
+  drawoctant(cx, cy, rr, k, lo, hi, blo);
+  return true;
+}
+
+// Any other arc, from the whole circle's eighths.
+[[gnu::noinline]] void longarc(int cx, int cy, int from, int span, int r, bool whole) {
+  const Circle c = makecircle(cx, cy, r);
+  const End first = findend(c, from), second = findend(c, from + span);
+  if (span >= 180 && pixelat(c, OCTANTS[first.sector & 7], first.a, c.b(first.a)) ==
+                         pixelat(c, OCTANTS[second.sector & 7], second.a, c.b(second.a))) {
+    for (int k = 0; k < 8; ++k) drawpiece(c, k, {0, c.last}, whole);
+    return;
+  }
+  // Each eighth from the first end's to the second's: from where the arc
+  // enters it to where it leaves, counter-clockwise.
+  for (int sector = first.sector; sector <= second.sector; ++sector) {
+    const bool odd = sector & 1;
+    const int enter = sector == first.sector ? first.a : odd ? c.last : 0;
+    const int leave = sector == second.sector ? second.a : odd ? 0 : c.last;
+    drawpiece(c, sector & 7, {std::min(enter, leave), std::max(enter, leave)}, whole);
+  }
+}
+
+void drawarc(int cx, int cy, int start, int end, int r) {
+  const int from = mod360(start), span = mod360(end - start);
   if (span == 0 && start != end) {
     drawcircle(cx, cy, r);
     return;
   }
-  if (r < 0) return;
-  if (cx + r < 0 || cx - r >= WIDTH || cy + r < 0 || cy - r >= HEIGHT) return;
-  Circle c = makecircle(cx, cy, r);
-  // The arc covers the degrees from..from + span (up to 718); a sector
-  // 45k..45k + 45 meets it as itself or as its copy one turn on.
-  for (const Octant& o : OCTANTS) {
-    for (int64_t turn : {0, 360}) {
-      int64_t lo = std::max(from, int64_t{45} * o.sector + turn);
-      int64_t hi = std::min(from + span, int64_t{45} * o.sector + 45 + turn);
-      if (lo <= hi) drawarcpiece(c, o, lo, hi);
-    }
+  if (r < 0 || boxoffscreen(cx, cy, r)) return;
+  if (r == 0) {
+    pixels[place(cx, cy)] = drawcolor;
+    return;
   }
+  const bool whole = boxonscreen(cx, cy, r);
+  const Direction first = DIRECTIONS.d[from], second = DIRECTIONS.d[from + span];
+  if (first.sector == second.sector && shortarc(cx, cy, r, whole, first.sector, first.phi, second.phi)) return;
+  longarc(cx, cy, from, span, r, whole);
 }
 
 }  // namespace
@@ -302,11 +729,11 @@ void drawarc(int64_t cx, int64_t cy, int64_t start, int64_t end, int64_t r) {
 void setcolor(int16_t color) { drawcolor = colorindex(color); }
 
 void putpixel(int16_t x, int16_t y, int16_t color) {
-  if (x >= 0 && x < WIDTH && y >= 0 && y < HEIGHT) pixels[y * WIDTH + x] = colorindex(color);
+  if (onscreen(x, y)) pixels[place(x, y)] = colorindex(color);
 }
 
 int16_t getpixel(int16_t x, int16_t y) {
-  if (x >= 0 && x < WIDTH && y >= 0 && y < HEIGHT) return pixels[y * WIDTH + x];
+  if (onscreen(x, y)) return pixels[place(x, y)];
   return 0;
 }
 
