@@ -19,11 +19,15 @@
 // Colours are stored as their low four bits: 0..15 as given, any other value
 // (a negative one included) as color & 15.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "platform.h"
 
@@ -36,6 +40,15 @@ constexpr int HEIGHT = SCREENHEIGHT;
 
 alignas(64) uint8_t pixels[WIDTH * HEIGHT];
 uint8_t drawcolor = 15;
+
+// The benchmarks' pixel counter (a build with QUARV_COUNT_PIXELS defined):
+// every pixel stored, a pixel that one figure stores twice counted twice.
+#ifdef QUARV_COUNT_PIXELS
+uint64_t stored = 0;
+#define STORED(n) (stored += static_cast<uint64_t>(n))
+#else
+#define STORED(n) static_cast<void>(0)
+#endif
 
 uint8_t colorindex(int16_t color) { return static_cast<uint8_t>(color & 15); }
 
@@ -82,6 +95,7 @@ void store(Offset at, Word w) {
 // len >= 1 pixels of a row from `left` on: two overlapping words of the
 // largest size that fits, or memset for long runs.
 void fillrow(Offset left, int len, Word w) {
+  STORED(len);
   if (len >= 16)
     std::memset(pixels + left, static_cast<uint8_t>(w), static_cast<size_t>(len));
   else if (len >= 8)
@@ -127,6 +141,7 @@ struct Runs {
 
 // len >= 1 pixels down a column from `at`.
 void fillcolumn(Offset at, int len, uint8_t c) {
+  STORED(len);
   for (; len >= 4; len -= 4, at += 4 * WIDTH) {
     pixels[at] = c;
     pixels[at + WIDTH] = c;
@@ -160,6 +175,7 @@ template <int K>
     if constexpr (K == 0) {
       fillrow(at, len, w);
     } else {
+      STORED(len);
       store<K>(at, w);
       store<K>(at + len - K, w);
     }
@@ -181,6 +197,7 @@ template <int Q>
   int e = r.e;
   for (int count = r.middle; count > 0; --count) {
     int d = e - r2;
+    STORED(q + (d < 0));
     if constexpr (Q > 0) {
       for (int k = 0; k < Q; ++k) pixels[at + k * WIDTH] = c;
       at += Q * WIDTH;
@@ -261,12 +278,12 @@ void drawruns(bool xmajor, const Runs& r, int sb) {
   drawruns(xmajor, r, sb);
 }
 
-// A segment on the screen from (x, y), n steps forwards along its major
-// axis and m >= 1 along the minor one in direction sb.
-void runsline(bool xmajor, int x, int y, int n, int m, int sb, int d) {
+// The runs of a walk on the screen from the offset `at`, n steps forwards
+// along its major axis and m >= 1 along the minor one.
+Runs walk(Offset at, int n, int m, int d) {
   Runs r;
-  r.at = place(x, y);
-  const int q = n / m, rem = n % m;
+  r.at = at;
+  const int q = n / m, rem = n - q * m;
   r.q = q;
   r.r2 = 2 * rem;
   r.twom = 2 * m;
@@ -274,40 +291,41 @@ void runsline(bool xmajor, int x, int y, int n, int m, int sb, int d) {
   r.e = 2 * m * r.first - (n + d);
   r.middle = m - 1;
   r.last = q / 2 + 1 - (!(q & 1) && rem == 0 && d);  // floor((n - d) / 2m) + 1
-  drawruns(xmajor, r, sb);
+  return r;
+}
+
+template <bool XMAJOR>
+void runsline(Offset at, int n, int m, int sb, int d) {
+  drawruns(XMAJOR, walk(at, n, m, d), sb);
 }
 
 void drawline(int x1, int y1, int x2, int y2) {
-  int dx = x2 - x1, dy = y2 - y1;
-  const bool xmajor = std::abs(dx) >= std::abs(dy);
+  const int dx = x2 - x1, dy = y2 - y1;
+  const int adx = std::abs(dx), ady = std::abs(dy);
   // Walk forwards from the first end point, or from the second with d 1.
-  const bool back = (xmajor ? dx : dy) < 0;
-  if (back) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
-    dx = -dx;
-    dy = -dy;
-  }
-  const int d = back;
-  if (static_cast<unsigned>(x1) < WIDTH && static_cast<unsigned>(x2) < WIDTH &&
-      static_cast<unsigned>(y1) < HEIGHT && static_cast<unsigned>(y2) < HEIGHT) {
-    if (xmajor) {
-      if (dy == 0)
-        fillrow(place(x1, y1), dx + 1, repeated(drawcolor));  // a single pixel too
+  if (adx >= ady) {
+    const bool back = dx < 0;
+    const int x = back ? x2 : x1, y = back ? y2 : y1, sy = back ? -dy : dy;
+    if (x >= 0 && x + adx < WIDTH && static_cast<unsigned>(y) < HEIGHT && static_cast<unsigned>(y + sy) < HEIGHT) {
+      if (sy == 0)
+        fillrow(place(x, y), adx + 1, repeated(drawcolor));  // a single pixel too
       else
-        runsline(true, x1, y1, dx, std::abs(dy), dy < 0 ? -1 : 1, d);
+        runsline<true>(place(x, y), adx, ady, sy < 0 ? -1 : 1, back);
     } else {
-      if (dx == 0)
-        fillcolumn(place(x1, y1), dy + 1, drawcolor);
-      else
-        runsline(false, x1, y1, dy, std::abs(dx), dx < 0 ? -1 : 1, d);
+      clippedline(true, x, y, adx, ady, sy < 0 ? -1 : 1, back);
     }
-    return;
+  } else {
+    const bool back = dy < 0;
+    const int x = back ? x2 : x1, y = back ? y2 : y1, sx = back ? -dx : dx;
+    if (y >= 0 && y + ady < HEIGHT && static_cast<unsigned>(x) < WIDTH && static_cast<unsigned>(x + sx) < WIDTH) {
+      if (sx == 0)
+        fillcolumn(place(x, y), ady + 1, drawcolor);
+      else
+        runsline<false>(place(x, y), ady, adx, sx < 0 ? -1 : 1, back);
+    } else {
+      clippedline(false, y, x, ady, adx, sx < 0 ? -1 : 1, back);
+    }
   }
-  if (xmajor)
-    clippedline(true, x1, y1, dx, std::abs(dy), dy < 0 ? -1 : 1, d);
-  else
-    clippedline(false, y1, x1, dy, std::abs(dx), dx < 0 ? -1 : 1, d);
 }
 
 // ---------------------------------------------------------------- circles
@@ -397,6 +415,7 @@ void octantrun(int cx, int cy, int64_t rr, int lo, int hi, int b) {
   Offset at = place(cx + o.sx * u, cy + o.sy * v);
   int e = static_cast<int>(rr - int64_t{lo} * lo - (int64_t{b} * b - b));
   int t = 2 * lo + 1;
+  STORED(hi - lo + 1);
   for (int a = lo;; ++a) {
     pixels[at] = color;
     if (a == hi) break;
@@ -424,41 +443,117 @@ void drawoctant(int cx, int cy, int64_t rr, int k, int lo, int hi, int b) {
   }
 }
 
-// The whole circle on the screen: one walk of the first offsets, storing
-// all eight mirror images through four row pointers, at +-a and +-b.
-void wholecircle(const Circle& c) {
+// The eight mirror images of an offset a are stored through four row
+// pointers, at column +-a or +-b from the centre: eighth k is at column
+// COLUMN[k] of row ROW[k].  MIRRORX[k] is its mirror image in the vertical
+// axis (the same row), MIRRORY[k] the one in the horizontal axis.
+enum Row { BELOW, ABOVE, DOWN, UP };  // rows cy + b, cy - b, cy + a, cy - a
+enum Column { PLUSA, MINUSA, PLUSB, MINUSB };
+constexpr Row ROW[8] = {UP, ABOVE, ABOVE, UP, DOWN, BELOW, BELOW, DOWN};
+constexpr Column COLUMN[8] = {PLUSB, PLUSA, MINUSA, MINUSB, MINUSB, MINUSA, PLUSA, PLUSB};
+constexpr int MIRRORX[8] = {3, 2, 1, 0, 7, 6, 5, 4};
+constexpr int MIRRORY[8] = {7, 6, 5, 4, 3, 2, 1, 0};
+
+// The eighth whose pixel eighth k's store writes when the eighths of
+// MISSING are off the screen: its mirror image in one axis or the other if
+// that is on the screen, else the first that is, so that the store repeats
+// one made anyway (and the compiler drops it).
+constexpr int target(unsigned missing, int k) {
+  if (!(missing >> k & 1)) return k;
+  if (!(missing >> MIRRORX[k] & 1)) return MIRRORX[k];
+  if (!(missing >> MIRRORY[k] & 1)) return MIRRORY[k];
+  int other = 0;
+  while (missing >> other & 1) ++other;
+  return other;
+}
+
+// Offsets lo..hi of every eighth but those of MISSING (not all eight), all
+// on the screen: one walk, one store a step for each eighth.
+template <unsigned MISSING>
+void band(const Circle& c, int lo, int hi) {
   const uint8_t color = drawcolor;
+  int b = c.b(lo);
+  constexpr auto used = [](Row row) {
+    for (int k = 0; k < 8; ++k)
+      if (ROW[target(MISSING, k)] == row) return true;
+    return false;
+  };
+  // Only the rows that are stored into are on the screen.
   uint8_t* const centre = pixels + place(c.cx, c.cy);
-  uint8_t* below = centre + c.r * WIDTH;  // row cy + b
-  uint8_t* above = centre - c.r * WIDTH;  // row cy - b
-  uint8_t* down = centre;                 // row cy + a
-  uint8_t* up = centre;                   // row cy - a
-  const Offset last = c.last;
-  Offset a = 0, na = 0, b = c.r, nb = -b;
-  int e = c.r, t = 1;
-  for (;;) {
-    below[a] = color;
-    below[na] = color;
-    above[a] = color;
-    above[na] = color;
-    down[b] = color;
-    down[nb] = color;
-    up[b] = color;
-    up[nb] = color;
-    if (a == last) break;
-    ++a;
-    --na;
-    down += WIDTH;
-    up -= WIDTH;
+  uint8_t* below = used(BELOW) ? centre + b * WIDTH : nullptr;
+  uint8_t* above = used(ABOVE) ? centre - b * WIDTH : nullptr;
+  uint8_t* down = used(DOWN) ? centre + lo * WIDTH : nullptr;
+  uint8_t* up = used(UP) ? centre - lo * WIDTH : nullptr;
+  Offset col[4] = {lo, -lo, b, -b};
+  int e = static_cast<int>(c.rr - int64_t{lo} * lo - (int64_t{b} * b - b));
+  int t = 2 * lo + 1;
+  STORED((8 - std::popcount(MISSING)) * (hi - lo + 1));
+  auto put = [&](auto k) {
+    constexpr int to = target(MISSING, decltype(k)::value);
+    uint8_t* const rows[4] = {below, above, down, up};
+    rows[ROW[to]][col[COLUMN[to]]] = color;
+  };
+  for (int a = lo;; ++a) {
+    put(std::integral_constant<int, 0>{});
+    put(std::integral_constant<int, 1>{});
+    put(std::integral_constant<int, 2>{});
+    put(std::integral_constant<int, 3>{});
+    put(std::integral_constant<int, 4>{});
+    put(std::integral_constant<int, 5>{});
+    put(std::integral_constant<int, 6>{});
+    put(std::integral_constant<int, 7>{});
+    if (a == hi) break;
+    ++col[PLUSA];
+    --col[MINUSA];
+    if constexpr (used(DOWN)) down += WIDTH;
+    if constexpr (used(UP)) up -= WIDTH;
     e -= t;
     t += 2;
     if (e <= 0) {
-      e += static_cast<int>(2 * b - 2);
+      e += 2 * b - 2;
       --b;
-      ++nb;
-      below -= WIDTH;
-      above += WIDTH;
+      --col[PLUSB];
+      ++col[MINUSB];
+      if constexpr (used(BELOW)) below -= WIDTH;
+      if constexpr (used(ABOVE)) above += WIDTH;
     }
+  }
+}
+
+// The whole circle on the screen.
+void wholecircle(const Circle& c) { band<0>(c, 0, c.last); }
+
+using Band = void (*)(const Circle&, int, int);
+
+template <size_t... MISSING>
+constexpr std::array<Band, sizeof...(MISSING)> bands(std::index_sequence<MISSING...>) {
+  return {band<MISSING>...};
+}
+
+// band<missing> for every set of eighths but all eight.
+constexpr std::array<Band, 255> BANDS = bands(std::make_index_sequence<255>());
+
+// A circle partly on the screen: each eighth's visible offsets are a range,
+// and where the same eighths are visible over a stretch of offsets, the
+// stretch is walked once for all of them.
+void clippedcircle(const Circle& c) {
+  Range seen[8];
+  int64_t cuts[16];
+  int ncuts = 0;
+  for (int k = 0; k < 8; ++k) {
+    seen[k] = visible(c, OCTANTS[k]);
+    if (seen[k].empty()) continue;
+    cuts[ncuts++] = seen[k].lo;
+    cuts[ncuts++] = seen[k].hi + 1;
+  }
+  std::sort(cuts, cuts + ncuts);
+  for (int i = 0; i + 1 < ncuts; ++i) {
+    const int64_t lo = cuts[i], hi = cuts[i + 1] - 1;
+    if (lo > hi) continue;
+    unsigned missing = 0;
+    for (int k = 0; k < 8; ++k)
+      if (seen[k].lo > lo || seen[k].hi < hi) missing |= 1u << k;
+    if (missing != 255) BANDS[missing](c, static_cast<int>(lo), static_cast<int>(hi));
   }
 }
 
@@ -481,15 +576,15 @@ void drawpiece(const Circle& c, int k, Range a, bool whole) {
 void drawcircle(int cx, int cy, int r) {
   if (r < 0 || boxoffscreen(cx, cy, r)) return;
   if (r == 0) {
+    STORED(1);
     pixels[place(cx, cy)] = drawcolor;  // on the screen, as its box is
     return;
   }
   const Circle c = makecircle(cx, cy, r);
-  if (boxonscreen(cx, cy, r)) {
+  if (boxonscreen(cx, cy, r))
     wholecircle(c);
-    return;
-  }
-  for (int k = 0; k < 8; ++k) drawpiece(c, k, {0, c.last}, false);
+  else
+    clippedcircle(c);
 }
 
 // ---------------------------------------------------------------- arcs
@@ -694,7 +789,10 @@ inline bool shortarc(int cx, int cy, int r, bool whole, int sector, int phi1, in
   const End first = findend(c, from), second = findend(c, from + span);
   if (span >= 180 && pixelat(c, OCTANTS[first.sector & 7], first.a, c.b(first.a)) ==
                          pixelat(c, OCTANTS[second.sector & 7], second.a, c.b(second.a))) {
-    for (int k = 0; k < 8; ++k) drawpiece(c, k, {0, c.last}, whole);
+    if (whole)
+      wholecircle(c);
+    else
+      clippedcircle(c);
     return;
   }
   // Each eighth from the first end's to the second's: from where the arc
@@ -715,6 +813,7 @@ void drawarc(int cx, int cy, int start, int end, int r) {
   }
   if (r < 0 || boxoffscreen(cx, cy, r)) return;
   if (r == 0) {
+    STORED(1);
     pixels[place(cx, cy)] = drawcolor;
     return;
   }
@@ -729,7 +828,9 @@ void drawarc(int cx, int cy, int start, int end, int r) {
 void setcolor(int16_t color) { drawcolor = colorindex(color); }
 
 void putpixel(int16_t x, int16_t y, int16_t color) {
-  if (onscreen(x, y)) pixels[place(x, y)] = colorindex(color);
+  if (!onscreen(x, y)) return;
+  STORED(1);
+  pixels[place(x, y)] = colorindex(color);
 }
 
 int16_t getpixel(int16_t x, int16_t y) {
@@ -752,8 +853,13 @@ void arc(int16_t x, int16_t y, int16_t start, int16_t end, int16_t radius) {
 
 void circle(int16_t x, int16_t y, int16_t radius) { drawcircle(x, y, radius); }
 
+
 const uint8_t* screenpixels() { return pixels; }
 
 void clearpixels() { std::memset(pixels, 0, sizeof pixels); }
+
+#ifdef QUARV_COUNT_PIXELS
+uint64_t pixelsstored() { return stored; }
+#endif
 
 }  // namespace platform
