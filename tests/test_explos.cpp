@@ -847,11 +847,9 @@ TEST_F(Explos, SpiralArcsTurnThreeDegreesPerRadius) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rad);
     Offsets expected = arcs(300, 240, c.rad, c.starts);
-    // The screen's arc puts only pixels whose direction lies inside the
-    // 3 degrees, so below radius 19 or so an arc may have none at all.
-    if (c.rad >= 19) {
-      EXPECT_FALSE(expected.empty());
-    }
+    // The screen's arc lights at least the pixels nearest its two ends, so
+    // the arms show even at the smallest radii.
+    EXPECT_FALSE(expected.empty());
     platform::clearpixels();
     spiral(300, 240, c.rad, 9);
     EXPECT_EQ(lit(300, 240), expected);

@@ -1,6 +1,8 @@
 // The screen memory and the drawing primitives: pixel access and clipping,
 // colours, and every figure compared with a plain reference that walks the
-// whole unclipped figure and keeps what falls on the screen.
+// whole unclipped figure and keeps what falls on the screen, and the lines
+// and circles also with the drawing code as it was before it was rebuilt for
+// speed (previous/screen.cpp), which they must match pixel for pixel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform.h"
+#include "previous/previous.h"
 
 namespace {
 
@@ -73,28 +76,71 @@ std::vector<Pixel> referencecircle(long long r) {
   return offsets;
 }
 
-// Whether the offset's angle (degrees counter-clockwise from 3 o'clock, y
-// up) lies in from..from + span.  Offsets on the axes and diagonals have
-// whole-degree angles; all others lie clear of every whole degree.  The
-// centre, the whole circle of radius 0, lies in every direction.
-bool inarc(Pixel offset, int from, int span) {
-  if (offset == Pixel{0, 0}) return true;
-  long double x = offset.first, y = -offset.second;
-  long double angle = std::atan2(y, x) * 180.0L / 3.14159265358979323846264338327950288L;
-  if (x == 0 || y == 0 || std::fabs(x) == std::fabs(y)) angle = std::round(angle);
-  if (angle < 0) angle += 360;
-  long double past = angle - from;
-  if (past < 0) past += 360;
-  return past <= span;
+// The distinct pixels of the circle of radius r, as offsets.
+std::vector<Pixel> circlepixels(long long r) {
+  std::vector<Pixel> offsets = referencecircle(r);
+  std::sort(offsets.begin(), offsets.end());
+  offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+  return offsets;
+}
+
+constexpr long double PI = 3.14159265358979323846264338327950288L;
+
+// The direction of an offset (y down) in degrees counter-clockwise from
+// 3 o'clock (y up), 0 up to 360.
+long double angleof(Pixel p) {
+  long double angle = std::atan2(static_cast<long double>(-p.second), static_cast<long double>(p.first)) * 180 / PI;
+  return angle < 0 ? angle + 360 : angle;
 }
 
 int mod360(int degrees) { return ((degrees % 360) + 360) % 360; }
 
-void referencearc(Canvas& canvas, int cx, int cy, int start, int end, int r) {
+// The turn from `degrees` to the offset's direction, -180 up to 180.
+long double turnto(Pixel p, int degrees) {
+  long double turn = angleof(p) - mod360(degrees);
+  if (turn > 180) turn -= 360;
+  if (turn <= -180) turn += 360;
+  return turn;
+}
+
+// The pixel of the circle nearest to the direction by angle; of two equally
+// near (the mirror images in a diagonal without a pixel of its own), the
+// counter-clockwise one.  Equal means within 1e-12 degrees, far below the
+// angles between pixels of any radius up to 32767.
+Pixel nearestpixel(const std::vector<Pixel>& circle, int degrees) {
+  Pixel best = circle.front();
+  long double bestturn = turnto(best, degrees);
+  for (Pixel p : circle) {
+    long double turn = turnto(p, degrees);
+    long double nearer = std::fabs(bestturn) - std::fabs(turn);
+    if (nearer > 1e-12L || (nearer > -1e-12L && turn > bestturn)) best = p, bestturn = turn;
+  }
+  return best;
+}
+
+// An arc: the circle's pixels counter-clockwise from the one nearest its
+// start direction to the one nearest its end direction.  When both are the
+// same pixel it is that pixel, or the whole circle when the arc spans half a
+// turn or more; a span of 0 with start != end is the whole circle.
+std::vector<Pixel> referencearc(int start, int end, int r) {
   int from = mod360(start), span = mod360(end - start);
-  bool full = span == 0 && start != end;
-  for (Pixel p : referencecircle(r))
-    if (full || inarc(p, from, span)) canvas.plot(cx + p.first, cy + p.second);
+  std::vector<Pixel> circle = circlepixels(r);
+  if (r <= 0 || (span == 0 && start != end)) return circle;
+  Pixel first = nearestpixel(circle, from), last = nearestpixel(circle, from + span);
+  if (first == last) return span >= 180 ? circle : std::vector<Pixel>{first};
+  long double window = angleof(last) - angleof(first);
+  if (window < 0) window += 360;
+  std::vector<Pixel> arc;
+  for (Pixel p : circle) {
+    long double past = angleof(p) - angleof(first);
+    if (past < 0) past += 360;
+    if (past <= window) arc.push_back(p);
+  }
+  return arc;
+}
+
+void referencearc(Canvas& canvas, int cx, int cy, int start, int end, int r) {
+  for (Pixel p : referencearc(start, end, r)) canvas.plot(cx + p.first, cy + p.second);
 }
 
 void referencecircle(Canvas& canvas, int cx, int cy, int r) {
@@ -497,19 +543,20 @@ TEST_F(Screen, NegativeAnglesMeanTheirRemainder) {
       platform::clearpixels();
       platform::arc(320, 240, c.samestart, c.sameend, r);
       EXPECT_EQ(given, lit()) << describe("arc", {c.start, c.end, r});
-      if (r >= 100) {
-        EXPECT_FALSE(given.empty()) << describe("arc", {c.start, c.end, r});
-      }
+      EXPECT_FALSE(given.empty()) << describe("arc", {c.start, c.end, r});
     }
   }
 }
 
-TEST_F(Screen, ArcOfNoSpanIsOnlyItsDirection) {
+TEST_F(Screen, ArcOfNoSpanIsThePixelNearestItsDirection) {
   platform::arc(320, 240, 90, 90, 50);
   EXPECT_EQ(lit(), (PixelSet{{320, 190}}));
   platform::clearpixels();
   platform::arc(320, 240, 225, 225, 3);  // the diagonal pixel of radius 3
   EXPECT_EQ(lit(), (PixelSet{{318, 242}}));
+  platform::clearpixels();
+  platform::arc(320, 240, 30, 30, 50);  // no pixel lies exactly at 30 degrees
+  EXPECT_EQ(lit().size(), 1u);
 }
 
 TEST_F(Screen, ArcsMatchTheReferenceOnAndOffTheScreen) {
@@ -547,6 +594,290 @@ TEST_F(Screen, HugeArcsMatchTheReference) {
     EXPECT_TRUE(matches(expected, [&] { platform::arc(c[0], c[1], c[2], c[3], c[4]); },
                         describe("arc", {c[0], c[1], c[2], c[3], c[4]})));
   }
+}
+
+// ---------------------------------------------------------------- as before
+
+// Lines and circles set exactly the pixels the previous drawing code set,
+// whatever path the new one takes: compared screen for screen.
+template <class Draw, class Before>
+::testing::AssertionResult sameasbefore(Draw draw, Before before, const std::string& figure) {
+  previous::platform::clearpixels();
+  previous::platform::setcolor(15);
+  before();
+  platform::clearpixels();
+  platform::setcolor(15);
+  draw();
+  const uint8_t* was = previous::platform::screenpixels();
+  const uint8_t* now = platform::screenpixels();
+  if (std::memcmp(was, now, W * H) == 0) return ::testing::AssertionSuccess();
+  int i = 0;
+  while (was[i] == now[i]) ++i;
+  return ::testing::AssertionFailure() << figure << ": pixel (" << i % W << ", " << i / W << ") is "
+                                       << int(now[i]) << ", was " << int(was[i]);
+}
+
+::testing::AssertionResult lineasbefore(int x1, int y1, int x2, int y2) {
+  return sameasbefore([&] { platform::line(x1, y1, x2, y2); },
+                      [&] { previous::platform::line(x1, y1, x2, y2); }, describe("line", {x1, y1, x2, y2}));
+}
+
+::testing::AssertionResult circleasbefore(int x, int y, int r) {
+  return sameasbefore([&] { platform::circle(x, y, r); }, [&] { previous::platform::circle(x, y, r); },
+                      describe("circle", {x, y, r}));
+}
+
+int16_t clamp16(long long v) { return static_cast<int16_t>(std::clamp<long long>(v, -32768, 32767)); }
+
+// Segments wholly on the screen in every direction, with the runs of every
+// length the drawing stores differently (axis-parallel, 1, 2-3, 4-7, 8-15,
+// 16 and more pixels, and the halfway ties of n = 2jm), and with end points
+// on the screen's edges.
+TEST_F(Screen, LinesOnTheScreenAreAsBefore) {
+  std::mt19937 rng(21);
+  std::uniform_int_distribution<int> xs(0, W - 1), ys(0, H - 1), lengths(1, 300), runs(1, 40);
+  for (int k = 0; k < 6000; ++k) {
+    int x1 = xs(rng), y1 = ys(rng), x2, y2;
+    if (k % 3 == 0) {
+      x2 = xs(rng), y2 = ys(rng);
+    } else {
+      const int n = lengths(rng);
+      const int q = k % 5 == 0 ? 2 * runs(rng) : runs(rng);  // even: ties at every step
+      const int m = k % 7 == 0 ? 0 : std::max(1, n / q);
+      const int sa = rng() % 2 ? 1 : -1, sb = rng() % 2 ? 1 : -1;
+      const bool xmajor = rng() % 2;
+      x2 = x1 + sa * (xmajor ? n : m);
+      y2 = y1 + sb * (xmajor ? m : n);
+      if (x2 < 0 || x2 >= W || y2 < 0 || y2 >= H) continue;
+    }
+    ASSERT_TRUE(lineasbefore(x1, y1, x2, y2));
+  }
+  const int edges[][4] = {{0, 0, W - 1, 0},         {0, H - 1, W - 1, H - 1}, {0, 0, 0, H - 1},
+                          {W - 1, 0, W - 1, H - 1}, {0, 0, W - 1, H - 1},     {W - 1, 0, 0, H - 1},
+                          {0, 5, 5, 0},             {W - 1, H - 6, W - 6, H - 1}, {3, 3, 3, 3}};
+  for (const auto& e : edges) {
+    EXPECT_TRUE(lineasbefore(e[0], e[1], e[2], e[3]));
+    EXPECT_TRUE(lineasbefore(e[2], e[3], e[0], e[1]));
+  }
+}
+
+// Segments from near the screen out across each edge and each corner, a
+// little or very far, and segments anywhere in the 16-bit plane.
+TEST_F(Screen, LinesOffTheScreenAreAsBefore) {
+  std::mt19937 rng(22);
+  std::uniform_int_distribution<int> near(-3, 3), beyond(1, 400), any(-32768, 32767), xs(0, W - 1), ys(0, H - 1);
+  const int corners[][2] = {{0, 0}, {W - 1, 0}, {0, H - 1}, {W - 1, H - 1}};
+  for (int k = 0; k < 6000; ++k) {
+    int x1, y1, x2, y2;
+    switch (k % 6) {
+      case 0:  // across the left or the right edge
+        x1 = k % 12 ? near(rng) : W - 1 + near(rng), y1 = ys(rng);
+        x2 = x1 < W / 2 ? -beyond(rng) : W - 1 + beyond(rng), y2 = ys(rng) + near(rng);
+        break;
+      case 1:  // across the top or the bottom edge
+        x1 = xs(rng), y1 = k % 12 ? near(rng) : H - 1 + near(rng);
+        x2 = xs(rng) + near(rng), y2 = y1 < H / 2 ? -beyond(rng) : H - 1 + beyond(rng);
+        break;
+      case 2: {  // across a corner
+        const auto& c = corners[rng() % 4];
+        x1 = c[0] + near(rng), y1 = c[1] + near(rng);
+        x2 = c[0] + (c[0] ? beyond(rng) : -beyond(rng)), y2 = c[1] + (c[1] ? beyond(rng) : -beyond(rng));
+        break;
+      }
+      case 3:  // far out on one side, into the screen
+        x1 = any(rng), y1 = any(rng), x2 = xs(rng), y2 = ys(rng);
+        break;
+      default:  // anywhere
+        x1 = any(rng), y1 = any(rng), x2 = any(rng), y2 = any(rng);
+        break;
+    }
+    if (rng() % 2) std::swap(x1, x2), std::swap(y1, y2);
+    ASSERT_TRUE(lineasbefore(clamp16(x1), clamp16(y1), clamp16(x2), clamp16(y2)));
+  }
+  // Single points, which have to clip themselves.
+  for (int x : {-32768, -1, 0, W - 1, W, 32767})
+    for (int y : {-32768, -1, 0, H - 1, H, 32767}) EXPECT_TRUE(lineasbefore(x, y, x, y));
+}
+
+// Circles wholly on the screen, touching its edges, straddling each edge and
+// corner, enclosing it, far off, and of radii up to 32767.
+TEST_F(Screen, CirclesAreAsBefore) {
+  std::mt19937 rng(23);
+  std::uniform_int_distribution<int> radii(0, 239), xs(0, W - 1), ys(0, H - 1), near(-60, 60), any(-32768, 32767);
+  for (int k = 0; k < 2000; ++k) {
+    const int r = radii(rng);
+    const int x = std::clamp(xs(rng), r, W - 1 - r), y = std::clamp(ys(rng), r, H - 1 - r);
+    ASSERT_TRUE(circleasbefore(x, y, r));
+  }
+  const int edges[][2] = {{0, H / 2}, {W - 1, H / 2}, {W / 2, 0},     {W / 2, H - 1},
+                          {0, 0},     {W - 1, 0},     {0, H - 1},     {W - 1, H - 1}};
+  for (const auto& e : edges)
+    for (int r : {1, 2, 3, 7, 30, 100, 250, 500, 800})
+      for (int d : {-r - 1, -r, -r + 1, -1, 0, 1, r - 1, r, r + 1, near(rng)}) {
+        // The centre d past the edge (or corner), so the circle just misses,
+        // touches, straddles it or lies wholly on one side.
+        const int x = e[0] == 0 ? -d : e[0] == W - 1 ? W - 1 + d : e[0];
+        const int y = e[1] == 0 ? -d : e[1] == H - 1 ? H - 1 + d : e[1];
+        ASSERT_TRUE(circleasbefore(x, y, r));
+      }
+  for (int k = 0; k < 300; ++k) {
+    const int r = k % 2 ? any(rng) & 32767 : 300 + radii(rng) * 10;
+    ASSERT_TRUE(circleasbefore(xs(rng) + near(rng) * 5, ys(rng) + near(rng) * 5, r));
+    ASSERT_TRUE(circleasbefore(any(rng), any(rng), r));
+  }
+}
+
+// ---------------------------------------------------------------- arcs' ends
+
+// Small radii, where a 3-degree window often holds no pixel of the circle:
+// an arc lights the pixels nearest its two ends and those between.
+TEST_F(Screen, ArcsOfSmallRadiiLightTheirNearestPixels) {
+  struct Case {
+    int r, start, end;
+    PixelSet offsets;  // y down
+  };
+  const Case cases[] = {
+      // Radius 1: the pixels at 0, 90, 180 and 270 degrees.
+      {1, -87, -84, {{0, 1}}},           // 273..276: below the centre
+      {1, 3, 6, {{1, 0}}},
+      {1, 44, 46, {{1, 0}, {0, -1}}},    // 44 is nearer 0, 46 nearer 90
+      {1, 45, 45, {{0, -1}}},            // a tie: the counter-clockwise one
+      {1, 225, 225, {{0, 1}}},
+      {1, 100, 170, {{0, -1}, {-1, 0}}},
+      // Radius 2: 0, 26.57, 63.43, 90 degrees and their mirror images.
+      {2, 3, 6, {{2, 0}}},
+      {2, 12, 15, {{2, 0}, {2, -1}}},
+      {2, 45, 45, {{1, -2}}},
+      {2, 315, 315, {{2, 1}}},
+      // Radius 3: 0, 18.43, 45, 71.57, 90 degrees.
+      {3, 42, 45, {{2, -2}}},
+      {3, 6, 9, {{3, 0}}},
+      {3, 9, 12, {{3, 0}, {3, -1}}},
+      // Radius 5, the spiral's first arc: 0, 11.31, 21.80, 36.87 degrees.
+      {5, 15, 18, {{5, -1}, {5, -2}}},
+      {5, 285, 288, {{1, 5}, {2, 5}}},
+  };
+  for (const Case& c : cases) {
+    platform::clearpixels();
+    platform::arc(100, 100, c.start, c.end, c.r);
+    PixelSet expected;
+    for (Pixel p : c.offsets) expected.insert({100 + p.first, 100 + p.second});
+    EXPECT_EQ(lit(), expected) << describe("arc", {c.start, c.end, c.r});
+  }
+}
+
+TEST_F(Screen, EveryArcLightsAPixel) {
+  for (int r : {1, 2, 3, 5, 8, 13, 17, 20, 26, 27, 40, 100}) {
+    for (int start = -360; start < 360; ++start) {
+      platform::clearpixels();
+      platform::arc(320, 240, start, start + 3, r);
+      ASSERT_FALSE(blank()) << describe("arc", {start, start + 3, r});
+    }
+  }
+}
+
+// What an arc lights now is what it lit before (the pixels whose directions
+// lie inside it) and at most the pixels nearest its ends besides.
+TEST_F(Screen, ArcsAddAtMostTheirEndPixels) {
+  std::mt19937 rng(24);
+  std::uniform_int_distribution<int> radii(1, 230), angles(-720, 720), spans(0, 30);
+  for (int k = 0; k < 1000; ++k) {
+    const int r = radii(rng), start = angles(rng), end = k % 2 ? start + spans(rng) : angles(rng);
+    previous::platform::clearpixels();
+    previous::platform::setcolor(15);
+    previous::platform::arc(320, 240, start, end, r);
+    platform::clearpixels();
+    platform::arc(320, 240, start, end, r);
+    std::vector<Pixel> circle = circlepixels(r);
+    const Pixel ends[] = {nearestpixel(circle, mod360(start)), nearestpixel(circle, mod360(end))};
+    const uint8_t* was = previous::platform::screenpixels();
+    const uint8_t* now = platform::screenpixels();
+    for (int i = 0; i < W * H; ++i) {
+      const Pixel offset{i % W - 320, i / W - 240};
+      if (was[i]) {
+        ASSERT_TRUE(now[i]) << describe("arc", {start, end, r}) << " lost a pixel";
+      } else if (now[i]) {
+        ASSERT_TRUE(offset == ends[0] || offset == ends[1])
+            << describe("arc", {start, end, r}) << " added " << offset.first << "," << offset.second;
+      }
+    }
+  }
+}
+
+// The circle's pixels near the direction of `degrees` at radius r: those
+// with a coordinate within 4 of the exact circle point's, where the nearest
+// pixel always lies.  A pixel (x, y) is on the circle when its larger
+// coordinate is round(sqrt(r^2 - a^2)) for its smaller one a, a <= that.
+std::vector<Pixel> pixelsnear(long long r, int degrees) {
+  const long double x = r * std::cos(degrees * PI / 180), y = -r * std::sin(degrees * PI / 180);
+  auto oncircle = [&](long long u, long long v) {
+    long long a = std::min(std::llabs(u), std::llabs(v)), b = std::max(std::llabs(u), std::llabs(v));
+    return a * (2 * a - 1) < r * r && b == std::llround(std::sqrt(static_cast<long double>(r * r - a * a)));
+  };
+  std::vector<Pixel> near;
+  for (long long k = -4; k <= 4; ++k) {
+    long long u = std::llround(x) + k, v = std::llround(y) + k;
+    if (std::llabs(u) <= r) {
+      long long w = std::llround(std::sqrt(static_cast<long double>(r * r - u * u)));
+      for (long long s : {-1, 1})
+        if (oncircle(u, s * w)) near.push_back({int(u), int(s * w)});
+    }
+    if (std::llabs(v) <= r) {
+      long long w = std::llround(std::sqrt(static_cast<long double>(r * r - v * v)));
+      for (long long s : {-1, 1})
+        if (oncircle(s * w, v)) near.push_back({int(s * w), int(v)});
+    }
+  }
+  return near;
+}
+
+// Draws the arc from `degrees` to itself, which is the one pixel nearest
+// that direction, placed so that the expected pixel lands on the screen, and
+// checks that it is that pixel alone; leaves the screen blank.
+::testing::AssertionResult lightsnearest(int r, int degrees, Pixel expected) {
+  const int tx = std::abs(W / 2 - expected.first) <= 32767 ? W / 2 : 0;
+  const int ty = std::abs(H / 2 - expected.second) <= 32767 ? H / 2 : 0;
+  const int cx = tx - expected.first, cy = ty - expected.second;
+  platform::arc(clamp16(cx), clamp16(cy), degrees, degrees, r);
+  bool alone = true;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if ((dx || dy) && platform::getpixel(tx + dx, ty + dy)) alone = false;
+  const bool there = platform::getpixel(tx, ty) != 0;
+  platform::setcolor(0);
+  platform::arc(clamp16(cx), clamp16(cy), degrees, degrees, r);
+  platform::setcolor(15);
+  if (there && alone) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << describe("arc", {degrees, degrees, r}) << " should light only "
+                                       << expected.first << "," << expected.second;
+}
+
+void checknearest(int r) {
+  for (int degrees = 0; degrees < 360; ++degrees) {
+    const Pixel expected = nearestpixel(pixelsnear(r, degrees), degrees);
+    ASSERT_TRUE(lightsnearest(r, degrees, expected));
+  }
+}
+
+// The pixels near a direction hold the nearest of the whole circle.
+TEST_F(Screen, PixelsNearADirectionHoldTheNearest) {
+  for (int r = 1; r <= 80; ++r) {
+    const std::vector<Pixel> circle = circlepixels(r);
+    for (int degrees = 0; degrees < 360; ++degrees)
+      ASSERT_EQ(nearestpixel(pixelsnear(r, degrees), degrees), nearestpixel(circle, degrees))
+          << "radius " << r << " at " << degrees;
+  }
+}
+
+TEST_F(Screen, ArcOfNoSpanLightsTheNearestPixelOfEveryDirection) {
+  for (int r = 1; r <= 600; ++r) checknearest(r);
+  for (int r = 601; r <= 32767; r += 97) checknearest(r);
+  checknearest(32767);
+}
+
+// Every radius of the 16-bit plane, every whole degree; a minute or so.
+TEST_F(Screen, DISABLED_ArcOfNoSpanLightsTheNearestPixelAtEveryRadius) {
+  for (int r = 1; r <= 32767; ++r) checknearest(r);
 }
 
 // ---------------------------------------------------------------- erasing
