@@ -75,11 +75,13 @@ BENCHMARK(BM_CirclesAboutACorner);
 
 // ------------------------------------------------------------ single figures
 
-// One of the spiral's arcs: 3 degrees at radius 40, two or three pixels.
+// One of the spiral's arcs: 3 degrees at radius 40, three pixels.  The
+// run of a fixed count is for counting instructions with callgrind.
 void BM_SpiralArc(benchmark::State& state) {
   drawing(state, 1, [](int) { platform::arc(320, 240, 120, 123, 40); });
 }
 BENCHMARK(BM_SpiralArc);
+BENCHMARK(BM_SpiralArc)->Iterations(100000);
 
 // A four-point star's segment at radius 100, 76 pixels.
 void BM_StarSegment(benchmark::State& state) {

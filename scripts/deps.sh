@@ -31,5 +31,7 @@ BUILD_PACKAGES+=(libenet-dev)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick evilwm python3 time)
 # The installed desktop entries and record type, checked as a desktop reads them.
 TEST_PACKAGES+=(desktop-file-utils shared-mime-info libglib2.0-bin)
+# SDL2_gfx for the drawing benchmarks' side by side, valgrind for bench/measure.py.
+TEST_PACKAGES+=(libsdl2-gfx-dev valgrind)
 
 njobs() { nproc 2>/dev/null || echo 2; }
