@@ -444,8 +444,8 @@ void drawoctant(int cx, int cy, int64_t rr, int k, int lo, int hi, int b) {
 }
 
 // The eight mirror images of an offset a are stored through four row
-// pointers, at column +-a or +-b from the centre: eighth k is at column
-// COLUMN[k] of row ROW[k].  MIRRORX[k] is its mirror image in the vertical
+// pointers, at columns cx +- a or cx +- b: eighth k is at column COLUMN[k]
+// of row ROW[k].  MIRRORX[k] is its mirror image in the vertical
 // axis (the same row), MIRRORY[k] the one in the horizontal axis.
 enum Row { BELOW, ABOVE, DOWN, UP };  // rows cy + b, cy - b, cy + a, cy - a
 enum Column { PLUSA, MINUSA, PLUSB, MINUSB };
@@ -478,13 +478,14 @@ void band(const Circle& c, int lo, int hi) {
       if (ROW[target(MISSING, k)] == row) return true;
     return false;
   };
-  // Only the rows that are stored into are on the screen.
-  uint8_t* const centre = pixels + place(c.cx, c.cy);
-  uint8_t* below = used(BELOW) ? centre + b * WIDTH : nullptr;
-  uint8_t* above = used(ABOVE) ? centre - b * WIDTH : nullptr;
-  uint8_t* down = used(DOWN) ? centre + lo * WIDTH : nullptr;
-  uint8_t* up = used(UP) ? centre - lo * WIDTH : nullptr;
-  Offset col[4] = {lo, -lo, b, -b};
+  // Pointers to the starts of the rows stored into, which are on the
+  // screen, and the columns; the centre itself may lie off the screen.
+  auto row = [&](int y) { return pixels + place(0, y); };
+  uint8_t* below = used(BELOW) ? row(c.cy + b) : nullptr;
+  uint8_t* above = used(ABOVE) ? row(c.cy - b) : nullptr;
+  uint8_t* down = used(DOWN) ? row(c.cy + lo) : nullptr;
+  uint8_t* up = used(UP) ? row(c.cy - lo) : nullptr;
+  Offset col[4] = {c.cx + lo, c.cx - lo, c.cx + b, c.cx - b};
   int e = static_cast<int>(c.rr - int64_t{lo} * lo - (int64_t{b} * b - b));
   int t = 2 * lo + 1;
   STORED((8 - std::popcount(MISSING)) * (hi - lo + 1));
