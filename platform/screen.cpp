@@ -13,8 +13,9 @@
 // plane to the other, or a circle of radius 30000 around the screen, costs a
 // few dozen operations beyond its visible pixels.
 //
-// The stores go through offsets into the array, never through a pointer
-// stepped past a figure's last pixel, which may lie one step off the screen.
+// The stores go through offsets into the array, or pointers to the starts
+// of rows on the screen; nothing ever points off the screen, not even one
+// step past a figure's last pixel.
 //
 // Colours are stored as their low four bits: 0..15 as given, any other value
 // (a negative one included) as color & 15.
@@ -660,7 +661,6 @@ struct Sines {
 };
 constexpr Sines SINES;
 
-// Whether v cos(phi) - u sin(phi) >= 0, from the sines in fixed point.
 // Whether py cos(2 phi) - px sin(2 phi) > 0, from the sines in fixed point.
 [[gnu::noinline, gnu::cold]] bool exactlybeyond(int64_t px, int64_t py, int phi) {
   return Wide{py} * SINE[90 - 2 * phi] > Wide{px} * SINE[2 * phi];
@@ -684,7 +684,8 @@ bool beyondtwice(int u1, int v1, int u2, int v2, int phi) {
 // The offset a of the first eighth nearest to phi degrees (0..45).  At 45
 // the diagonal is a tie when it has no pixel; a = last is the pixel beyond
 // it, the counter-clockwise one for the odd eighths, the only ones that ask
-// for 45.
+// for 45.  `last` is the eighth's last offset, or -1 until it is wanted,
+// which is only near the diagonal.
 //
 // As phi turns, the nearest pixel changes from a to a + 1 where phi passes
 // the bisector of their directions, and r sin(bisector) lies between
@@ -692,7 +693,7 @@ bool beyondtwice(int u1, int v1, int u2, int v2, int phi) {
 // the pixels are off those of the exact circle by less than a quarter
 // step).  So r sin(phi) names the nearest pixel outright, except in the
 // middle half between two offsets, where the bisector decides.
-int nearest(int r, int64_t rr, int& last, int phi) {
+[[gnu::always_inline]] inline int nearest(int r, int64_t rr, int& last, int phi) {
   if (phi == 0) return 0;
   const double t = r * SINES.d[phi];
   const int k = static_cast<int>(t);
@@ -744,33 +745,14 @@ End findend(const Circle& c, int theta) {
 // differences span.
 int mod360(int degrees) { return static_cast<int>(static_cast<unsigned>(degrees + 360 * 200) % 360); }
 
-// The nearest offset by the quick rules alone, or -1 near the diagonal,
-// where `last` is wanted; rd is r as a double, low r / sqrt(2) rounded
-// down, which `last` never falls short of.
-inline int quicknearest(double rd, int64_t rr, int low, int phi) {
-  const double t = rd * SINES.d[phi];
-  const int k = static_cast<int>(t);
-  if (k >= low) return -1;
-  const double f = t - k;
-  if (f < 0.25) return k;
-  if (f > 0.75) return k + 1;
-  return beyondtwice(rootround(rr - int64_t{k} * k), k, rootround(rr - int64_t{k + 1} * (k + 1)), k + 1, phi)
-             ? k
-             : k + 1;
-}
-
 // An arc with both ends in one sector, the spiral's case, found and drawn
-// without the rest of the circle; false, having drawn nothing, when an end
-// lies near the diagonal or the arc is partly off the screen.  Within one
-// eighth the pixels run monotonically in both coordinates, so they are all
-// on the screen when both ends are.
+// without the rest of the circle; false, having drawn nothing, when the arc
+// is partly off the screen.  Within one eighth the pixels run monotonically
+// in both coordinates, so they are all on the screen when both ends are.
 inline bool shortarc(int cx, int cy, int r, bool whole, int sector, int phi1, int phi2) {
   const int64_t rr = int64_t{r} * r;
-  const double rd = r;
-  const int low = static_cast<int>(rd * SINES.d[45]);
-  const int a1 = quicknearest(rd, rr, low, phi1);
-  const int a2 = quicknearest(rd, rr, low, phi2);
-  if ((a1 | a2) < 0) return false;
+  int last = -1;
+  const int a1 = nearest(r, rr, last, phi1), a2 = nearest(r, rr, last, phi2);
   const int lo = std::min(a1, a2), hi = std::max(a1, a2), k = sector & 7;
   const int blo = rootround(rr - int64_t{lo} * lo);
   if (!whole) {
