@@ -1,0 +1,73 @@
+// One computer player: it looks at the arena once per frame and says which
+// of its player's keys to press.  It knows what it pressed and what the
+// screen shows, and nothing else.
+//
+//   random  presses one of its direction keys at random, about once per
+//           second of game time;
+//   easy    looks a short way ahead of its point and turns away from what
+//           it sees there, a few frames late;
+//   normal  tries every turn a few frames ahead, pixel by pixel, and takes
+//           the one that leaves it the most room;
+//   hard    also weighs the room it can reach before anybody else, keeps
+//           clear of growing explosions and of the other points' next
+//           moves, boosts to get ahead of them and brakes when it is on
+//           its own or squeezed, to last longer.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "arena.h"
+#include "chance.h"
+
+namespace computer {
+
+enum class Level { easy, normal, hard, random };
+
+const char* levelname(Level level);
+// "easy", "normal", "hard" or "random".
+bool parselevel(const char* text, Level& level);
+
+class Planner;
+
+class Bot {
+ public:
+  Bot(int slot, Level level) : slot(slot), level(level) {}
+  int player() const { return slot; }
+  Level skill() const { return level; }
+
+  // A round begins: nothing pressed yet.
+  void newround();
+  // This frame's keys, from the arena as it is now; `ms` is the game time
+  // the frame takes.
+  void decide(const Arena& arena, Planner& planner, Chance& chance, uint16_t ms, std::vector<int16_t>& keys);
+
+ private:
+  int slot;
+  Level level;
+
+  // What this player's point does, from the keys pressed and the screen:
+  // its step (2, 3 boosted, 1 braked; 0 standing), the boost or brake still
+  // to run in pixel steps (> 0 boost, < 0 brake), and its handicap.
+  int step = 0;
+  int timer = 0;
+  int handicap = 0;
+  int heading = STANDING;
+  uint32_t lastframe = 0;
+  int predicted = 0;  // pixel steps expected of the frame just played
+  int mismatch = 0;   // how far the last frame's pace was off
+  int pendingturn = STANDING;  // easy: a turn decided, pressed when its delay is up
+  int pendingdelay = 0;
+
+  void observe(const Sighting& me);
+  int stepsthisframe(int& step, int& timer) const;
+  void speedsahead(int* speeds, int frames) const;
+  void press(int key, std::vector<int16_t>& keys);
+  void turn(int dir, std::vector<int16_t>& keys);
+
+  void playrandom(Chance& chance, uint16_t ms, std::vector<int16_t>& keys);
+  void playeasy(const Arena& arena, Planner& planner, Chance& chance, std::vector<int16_t>& keys);
+  void playnormal(const Arena& arena, Planner& planner, Chance& chance, std::vector<int16_t>& keys, bool careful);
+};
+
+}  // namespace computer

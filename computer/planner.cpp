@@ -1,0 +1,327 @@
+#include "planner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace computer {
+
+namespace {
+
+constexpr uint16_t FAR = 0xffff;
+constexpr int NEIGHBOURS[4] = {-GRIDSTRIDE, GRIDSTRIDE, -1, 1};
+
+// How far out an explosion of this shape has to grow to reach a point
+// (dx, dy) off its centre.  The four-point star reaches the diagonals at a
+// quarter of its radius, the eight-point star at three eighths; the square
+// reaches its corners at once.  Patterns of single pixels are counted as
+// circles, which reach everything a little early.
+int reach(int shape, int dx, int dy) {
+  dx = std::abs(dx);
+  dy = std::abs(dy);
+  switch (shape) {
+    case 0:
+      return std::min(dx + 3 * dy, 3 * dx + dy);
+    case 1:
+      return std::min({dx + 3 * dy, 3 * dx + dy, 8 * std::max(dx, dy) / 3});
+    case 3:
+      return std::max(dx, dy);
+    default:
+      return static_cast<int>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+  }
+}
+
+}  // namespace
+
+Planner::Planner()
+    : taken(static_cast<size_t>(WIDTH) * HEIGHT, 0),
+      visited(static_cast<size_t>(WIDTH) * HEIGHT, 0),
+      cellseen(GRIDSIZE, 0),
+      big(BIGSIZE, 1) {
+  queue.reserve(static_cast<size_t>(WIDTH) * HEIGHT);
+}
+
+void Planner::prepare(const Arena& a, int player, bool watchful) {
+  arena = &a;
+  me = player;
+  careful = watchful;
+  if (++takenstamp == 0) {
+    std::fill(taken.begin(), taken.end(), 0);
+    takenstamp = 1;
+  }
+  // Where the other points go in this frame and the next, if they go on.
+  for (int slot = 0; slot < SLOTS; ++slot) {
+    const Sighting& s = a.player(slot);
+    if (slot == me || !s.ingame || !s.alive || !s.started) continue;
+    int n = 2 * std::max(s.speed, 2) + 2;
+    for (int k = 1; k <= n; ++k) {
+      int x = s.x + k * DX[s.dir], y = s.y + k * DY[s.dir];
+      if (static_cast<unsigned>(x) >= WIDTH || static_cast<unsigned>(y) >= HEIGHT) break;
+      taken[static_cast<size_t>(y) * WIDTH + x] = takenstamp;
+    }
+  }
+  near.clear();
+  if (careful) {
+    const Sighting& self = a.player(me);
+    for (const Blast& b : a.blasts()) {
+      int n = static_cast<int>(a.frame() - b.born) + 1;
+      int far = 2 * (n + HORIZON) + 2 * HORIZON * std::max(self.speed, 3) + 4;
+      if (std::abs(b.x - self.x) > far + 8 || std::abs(b.y - self.y) > far + 8) continue;
+      near.push_back(b);
+    }
+  }
+}
+
+bool Planner::danger(int x, int y, int j) const {
+  for (const Blast& b : near) {
+    int n = static_cast<int>(arena->frame() - b.born) + 1;  // steps it has made
+    if (b.steps && n + j >= b.steps) continue;               // gone by then
+    int r = reach(arena->shape(), x - b.x, y - b.y);
+    // Its outer ring at the time of that frame's move, one pixel to spare;
+    // what lies inside it now is lit already or wiped clean.
+    if (r <= 2 * (n + j) + 1 && r >= 2 * n - 2) return true;
+  }
+  return false;
+}
+
+bool Planner::blocked(int x, int y, int j) const {
+  if (arena->lit(x, y)) return true;
+  size_t i = static_cast<size_t>(y) * WIDTH + x;
+  if (taken[i] == takenstamp) return true;
+  if (std::find(path.begin(), path.end(), static_cast<int>(i)) != path.end()) return true;
+  return careful && !near.empty() && danger(x, y, j);
+}
+
+int Planner::survive(int x, int y, int dir, const int* speeds, int depth, int& ex, int& ey) {
+  path.clear();
+  ex = x;
+  ey = y;
+  for (int k = 0; k < speeds[0]; ++k) {
+    ex += DX[dir];
+    ey += DY[dir];
+    if (blocked(ex, ey, 0)) return 0;
+    path.push_back(ey * WIDTH + ex);
+  }
+  return 1 + dfs(ex, ey, dir, speeds, 1, depth);
+}
+
+int Planner::dfs(int x, int y, int dir, const int* speeds, int j, int depth) {
+  if (j >= depth) return 0;
+  int best = 0;
+  const int tries[3] = {dir, sideways(dir, 0), sideways(dir, 1)};
+  for (int d : tries) {
+    size_t mark = path.size();
+    int cx = x, cy = y;
+    bool ok = true;
+    for (int k = 0; k < speeds[j]; ++k) {
+      cx += DX[d];
+      cy += DY[d];
+      if (blocked(cx, cy, j)) {
+        ok = false;
+        break;
+      }
+      path.push_back(cy * WIDTH + cx);
+    }
+    if (ok) {
+      int r = 1 + dfs(cx, cy, d, speeds, j + 1, depth);
+      best = std::max(best, r);
+    }
+    path.resize(mark);
+    if (j + best >= depth) break;
+  }
+  return best;
+}
+
+int Planner::ray(const Arena& a, int x, int y, int dir, int limit) const {
+  int n = 0;
+  while (n < limit && !a.lit(x + (n + 1) * DX[dir], y + (n + 1) * DY[dir])) ++n;
+  return n;
+}
+
+// Room is counted in whole cells where no pixel of a cell is lit, and pixel
+// by pixel through the cells that are partly lit, so that a gap of one
+// pixel between two trails still leads on.  At most `PIXELSTEPS` pixels
+// are looked at one by one.
+int Planner::room(int fromx, int fromy, int x, int y, int cap) {
+  if (++visitstamp == 0) {
+    std::fill(visited.begin(), visited.end(), 0);
+    visitstamp = 1;
+  }
+  if (++cellstamp == 0) {
+    std::fill(cellseen.begin(), cellseen.end(), 0);
+    cellstamp = 1;
+  }
+  // The path just made is lit by then.
+  int dx = x > fromx ? 1 : (x < fromx ? -1 : 0), dy = y > fromy ? 1 : (y < fromy ? -1 : 0);
+  for (int px = fromx, py = fromy; px != x || py != y;) {
+    px += dx;
+    py += dy;
+    if (static_cast<unsigned>(px) < WIDTH && static_cast<unsigned>(py) < HEIGHT)
+      visited[static_cast<size_t>(py) * WIDTH + px] = visitstamp;
+  }
+  if (static_cast<unsigned>(x) >= WIDTH || static_cast<unsigned>(y) >= HEIGHT) return 0;
+  const uint8_t* cells = arena->cells();
+  queue.clear();      // pixels
+  cellqueue.clear();  // clear cells
+  int count = 0, pixelsteps = 0;
+  // A free pixel reached: a whole clear cell, or one pixel of a lit one.
+  auto reachpixel = [&](int px, int py) {
+    if (arena->lit(px, py)) return;
+    size_t i = static_cast<size_t>(py) * WIDTH + px;
+    if (visited[i] == visitstamp || taken[i] == takenstamp) return;
+    visited[i] = visitstamp;
+    int c = cellof(px, py);
+    if (!cells[c]) {
+      if (cellseen[c] == cellstamp) return;
+      cellseen[c] = cellstamp;
+      cellqueue.push_back(c);
+      count += CELL * CELL;
+    } else {
+      queue.push_back(static_cast<int>(i));
+      ++count;
+    }
+  };
+  queue.push_back(y * WIDTH + x);
+  size_t ph = 0, ch = 0;
+  while (count < cap && (ph < queue.size() || ch < cellqueue.size())) {
+    if (ch < cellqueue.size()) {
+      int c = cellqueue[ch++];
+      for (int k = 0; k < 4; ++k) {
+        int n = c + NEIGHBOURS[k];
+        if (!cells[n]) {
+          if (cellseen[n] == cellstamp) continue;
+          cellseen[n] = cellstamp;
+          cellqueue.push_back(n);
+          count += CELL * CELL;
+          continue;
+        }
+        // A partly lit cell: go on through the pixels along the shared edge.
+        int gx = (n % GRIDSTRIDE - 1) * CELL, gy = (n / GRIDSTRIDE - 1) * CELL;
+        for (int e = 0; e < CELL; ++e) {
+          switch (k) {
+            case 0: reachpixel(gx + e, gy + CELL - 1); break;
+            case 1: reachpixel(gx + e, gy); break;
+            case 2: reachpixel(gx + CELL - 1, gy + e); break;
+            default: reachpixel(gx, gy + e); break;
+          }
+        }
+      }
+      continue;
+    }
+    // So many ways between the trails: room enough, most likely.
+    if (++pixelsteps > PIXELSTEPS) return std::min(std::max(count, 4 * PIXELSTEPS), cap);
+    int p = queue[ph++];
+    int px = p % WIDTH, py = p / WIDTH;
+    reachpixel(px, py - 1);
+    reachpixel(px, py + 1);
+    reachpixel(px - 1, py);
+    reachpixel(px + 1, py);
+  }
+  return std::min(count, cap);
+}
+
+bool Planner::inroom(int x, int y) const {
+  if (static_cast<unsigned>(x) >= WIDTH || static_cast<unsigned>(y) >= HEIGHT) return false;
+  return visited[static_cast<size_t>(y) * WIDTH + x] == visitstamp || cellseen[cellof(x, y)] == cellstamp;
+}
+
+void Planner::buildbig() {
+  const uint8_t* cells = arena->cells();
+  for (int by = 0; by < BIGH + 2; ++by) {
+    for (int bx = 0; bx < BIGSTRIDE; ++bx) {
+      uint8_t lit = 1;
+      if (by >= 1 && by <= BIGH && bx >= 1 && bx <= BIGW) {
+        int c = (2 * (by - 1) + 1) * GRIDSTRIDE + 2 * (bx - 1) + 1;
+        lit = cells[c] | cells[c + 1] | cells[c + GRIDSTRIDE] | cells[c + GRIDSTRIDE + 1];
+      }
+      big[static_cast<size_t>(by) * BIGSTRIDE + bx] = lit;
+    }
+  }
+  for (int slot = 0; slot < SLOTS; ++slot) far[slot].clear();
+}
+
+// Breadth first from the point's big cell.  A cell reached at the same
+// distance through several first steps keeps them all.
+void Planner::bigdistances(int slot) {
+  std::vector<uint16_t>& dist = far[slot];
+  std::vector<uint8_t>& first = firststeps[slot];
+  dist.assign(BIGSIZE, FAR);
+  first.assign(BIGSIZE, 0);
+  const Sighting& s = arena->player(slot);
+  int x = std::clamp(s.x, 0, WIDTH - 1), y = std::clamp(s.y, 0, HEIGHT - 1);
+  int start = (y / BIG + 1) * BIGSTRIDE + x / BIG + 1;
+  const int step[4] = {-BIGSTRIDE, BIGSTRIDE, -1, 1};
+  queue.clear();
+  dist[start] = 0;
+  for (int d = 0; d < 4; ++d) {
+    int n = start + step[d];
+    if (big[n]) continue;
+    dist[n] = 1;
+    first[n] = static_cast<uint8_t>(1 << d);
+    queue.push_back(n);
+  }
+  for (size_t head = 0; head < queue.size(); ++head) {
+    int c = queue[head];
+    uint16_t dn = static_cast<uint16_t>(dist[c] + 1);
+    // (the queue ends up holding every cell reached)
+    for (int off : step) {
+      int n = c + off;
+      if (big[n]) continue;
+      if (dist[n] == FAR) {
+        dist[n] = dn;
+        first[n] = first[c];
+        queue.push_back(n);
+      } else if (dist[n] == dn) {
+        first[n] |= first[c];
+      }
+    }
+  }
+  reached[slot].assign(queue.begin(), queue.end());
+}
+
+void Planner::territory(int ground[4], bool& shared) {
+  for (int d = 0; d < 4; ++d) ground[d] = 0;
+  shared = false;
+  if (bigserial != arena->serial()) {
+    buildbig();
+    bigserial = arena->serial();
+  }
+  std::vector<int> others;
+  for (int slot = 0; slot < SLOTS; ++slot) {
+    const Sighting& s = arena->player(slot);
+    if (slot != me && s.ingame && s.alive) others.push_back(slot);
+  }
+  if (others.empty()) return;  // the ground is all its own
+  for (int slot : others) {
+    if (far[slot].empty()) bigdistances(slot);
+  }
+  if (far[me].empty()) bigdistances(me);
+  theirs.assign(far[others[0]].begin(), far[others[0]].end());
+  for (size_t k = 1; k < others.size(); ++k) {
+    const std::vector<uint16_t>& o = far[others[k]];
+    for (int i = 0; i < BIGSIZE; ++i) theirs[i] = std::min(theirs[i], o[i]);
+  }
+  // Setting off one way brings the cells reached soonest that way a step
+  // nearer, and every other cell a step farther: a cell changes hands only
+  // where the two distances are within a step of each other.
+  const uint16_t* mine = far[me].data();
+  const uint8_t* first = firststeps[me].data();
+  int base = 0, extra[4] = {0, 0, 0, 0}, both = 0;
+  for (int i : reached[me]) {
+    int m = mine[i], t = theirs[i];
+    if (t == FAR) {
+      ++base;
+      continue;
+    }
+    ++both;
+    int farther = (m + 1 < t) - (m + 1 > t);
+    base += farther;
+    if (t - m > 1 || m - t > 1) continue;
+    int nearer = (m - 1 < t) - (m - 1 > t);
+    for (int d = 0; d < 4; ++d) extra[d] += (first[i] >> d & 1) * (nearer - farther);
+  }
+  shared = both > 0;
+  for (int d = 0; d < 4; ++d) ground[d] = base + extra[d];
+}
+
+}  // namespace computer
