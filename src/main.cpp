@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "PLAYDEMO.h"
 #include "QUARV2SW.h"
 #include "addon.h"
+#include "computer.h"
 #include "frames.h"
 #include "gifexport.h"
 #include "headless.h"
@@ -27,6 +29,7 @@
 #include "picture.h"
 #include "progress.h"
 #include "session.h"
+#include "tournament.h"
 #ifdef QUARV_WINDOW
 #include "sdlbackend.h"
 #include "viewer.h"
@@ -85,6 +88,17 @@ const char USAGE[] =
     "  --seed N              start every round's random numbers from N (0 to\n"
     "                        4294967295) instead of the clock: the same keys\n"
     "                        then play the same match\n"
+    "  --computer LIST       the computer plays these players in every round, e.g.\n"
+    "                        2 or 3:hard,4:easy; levels easy, normal (the default),\n"
+    "                        hard, and random (one random turn a second)\n"
+    "  --tournament N        play N rounds between computer players, with no window\n"
+    "                        and no wait, and print the wins (all players normal\n"
+    "                        unless --computer names them all)\n"
+    "  --players P           players in each round of --tournament, 2 to 4 (default 2)\n"
+    "  --shape S             explosion shape in --tournament, 0 to 6 as in the menu\n"
+    "                        (default 0)\n"
+    "  --odds SMALL,BIG      chances of the random explosions in --tournament, 1 to\n"
+    "                        32767 each as in the menu (default 500,7000)\n"
     "  --help, -h            show this help and end\n"
     "  --version             show the version and end\n"
     "\n"
@@ -116,6 +130,11 @@ struct Options {
   const char* watch = nullptr;  // --watch HOST[:PORT]
   unsigned long as = 1;
   bool aschosen = false;
+  const char* computer = nullptr;  // the list of --computer
+  std::vector<computer::Seat> seats;
+  unsigned long tournament = 0;
+  const char* tournamentonly = nullptr;  // an option that needs --tournament
+  computer::TournamentSettings settings;
   std::vector<char*> args;  // the game's command line, program name first
 };
 
@@ -165,6 +184,39 @@ bool checknetwork(const Options& options, const char* tool) {
   }
   if (options.seeded && !options.hosting) {
     std::fprintf(stderr, "quarv: --seed goes with --host: the host seeds the rounds\n");
+    return false;
+  }
+  return true;
+}
+
+// What goes with computer players and tournaments; `tool` is the record tool
+// chosen, if any.
+bool checkcomputer(Options& options, const char* tool) {
+  if (options.tournamentonly && !options.tournament) {
+    std::fprintf(stderr, "quarv: %s goes with --tournament\n", options.tournamentonly);
+    return false;
+  }
+  if (options.computer && options.watch) {
+    std::fprintf(stderr, "quarv: --computer plays, and a machine that watches plays nobody\n");
+    return false;
+  }
+  if (!options.tournament) return true;
+  if (tool || options.args.size() > 1 || options.record || options.hosting || options.join || options.watch) {
+    std::fprintf(stderr, "quarv: --tournament plays rounds of its own on this machine: no record, %s, with it\n",
+                 "--record, --host, --join or --watch");
+    return false;
+  }
+  computer::TournamentSettings& t = options.settings;
+  t.rounds = options.tournament;
+  t.seeded = options.seeded;
+  t.seed = options.seed;
+  t.seats = options.seats;
+  if (!options.computer) {
+    for (int p = 1; p <= t.players; ++p) t.seats.push_back({p, computer::Level::normal});
+  }
+  std::string why;
+  if (!computer::checktournament(t, why)) {
+    std::fprintf(stderr, "quarv: %s\n", why.c_str());
     return false;
   }
   return true;
@@ -247,6 +299,44 @@ bool parse(int argc, char** argv, Options& options, bool& help, bool& version) {
       if (!whole(1, 4)) return false;
       options.as = n;
       options.aschosen = true;
+    } else if (!std::strcmp(arg, "--computer")) {
+      const char* v = value(arg);
+      if (!v) return false;
+      std::string why;
+      if (!computer::parseseats(v, options.seats, why)) {
+        std::fprintf(stderr,
+                     "quarv: --computer '%s': %s\n"
+                     "(it takes players 1 to 4, comma separated, each with an optional :level, such as 2 or\n"
+                     "3:hard,4:easy)\n",
+                     v, why.c_str());
+        return false;
+      }
+      options.computer = v;
+    } else if (!std::strcmp(arg, "--tournament")) {
+      if (!whole(1, 1000000000UL)) return false;
+      options.tournament = n;
+    } else if (!std::strcmp(arg, "--players")) {
+      if (!whole(2, 4)) return false;
+      options.settings.players = static_cast<int>(n);
+      options.tournamentonly = arg;
+    } else if (!std::strcmp(arg, "--shape")) {
+      if (!whole(0, 6)) return false;
+      options.settings.shape = static_cast<int>(n);
+      options.tournamentonly = arg;
+    } else if (!std::strcmp(arg, "--odds")) {
+      const char* v = value(arg);
+      if (!v) return false;
+      std::string text = v;
+      size_t comma = text.find(',');
+      unsigned long small = 0, big = 0;
+      if (comma == std::string::npos || !number(text.substr(0, comma).c_str(), 1, 32767, small) ||
+          !number(text.substr(comma + 1).c_str(), 1, 32767, big)) {
+        std::fprintf(stderr, "quarv: --odds takes two whole numbers from 1 to 32767, such as 500,7000, not '%s'\n", v);
+        return false;
+      }
+      options.settings.small = static_cast<int>(small);
+      options.settings.big = static_cast<int>(big);
+      options.tournamentonly = arg;
     } else {
       std::fprintf(stderr, "quarv: unknown option '%s' (see quarv --help)\n", arg);
       return false;
@@ -289,7 +379,7 @@ bool parse(int argc, char** argv, Options& options, bool& help, bool& version) {
     std::fprintf(stderr, "quarv: --view plays in the window, not with --headless\n");
     return false;
   }
-  return checknetwork(options, tool);
+  return checknetwork(options, tool) && checkcomputer(options, tool);
 }
 
 // What the console says while a record named on the command line is played
@@ -384,6 +474,24 @@ int giftool(const Options& options, char* program) {
   if (!opened) return 1;
   if (exporter.failed() || !writer.close(error)) {
     std::fprintf(stderr, "quarv: %s\n", exporter.failed() ? exporter.reason().c_str() : error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+// Rounds between computer players, on the scripted console of the tools.
+int runtournament(const Options& options) {
+  auto start = std::chrono::steady_clock::now();
+  computer::Standings standings;
+  std::string error;
+  if (!computer::playtournament(options.settings, quarvmain, standings, true, error)) {
+    std::fprintf(stderr, "quarv: %s\n", error.c_str());
+    return 1;
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  computer::printstandings(stdout, options.settings, standings, seconds);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "quarv: the table could not be written: %s\n", std::strerror(errno));
     return 1;
   }
   return 0;
@@ -486,6 +594,7 @@ int main(int argc, char** argv) {
     std::printf("quarv %s\n", QUARV_VERSION);
     return 0;
   }
+  if (options.tournament) return runtournament(options);
   std::unique_ptr<FixedSeed> fixedseed;
   if (options.seeded && !options.hosting) {  // the host's session seeds the rounds itself
     fixedseed = std::make_unique<FixedSeed>(options.seed);
@@ -522,6 +631,16 @@ int main(int argc, char** argv) {
   bool terminalconsole = !backend && isatty(STDOUT_FILENO);
   if (!backend) backend = std::make_unique<platform::TerminalBackend>();
   platform::setbackend(backend.get());
+
+  // Computer players play rounds; a record named on the command line is
+  // only played back, and they have nothing to do.
+  std::unique_ptr<computer::ComputerPlayers> computers;
+  if (options.computer && options.args.size() == 1) {
+    uint64_t seed = options.seeded ? computer::mixseed(options.seed, 1)
+                                   : std::random_device{}() ^ (uint64_t{std::random_device{}()} << 32);
+    computers = std::make_unique<computer::ComputerPlayers>(options.seats, seed);
+    platform::addaddon(computers.get());
+  }
 
   // The network session is added after every other add-on, so that the keys
   // those type reach it as a person's do.
