@@ -170,13 +170,26 @@ int Arena::centre(const std::vector<int>& pixels, uint8_t colour, int& bestx, in
     miny = std::min(miny, y);
     maxy = std::max(maxy, y);
   }
-  int mx = (minx + maxx) / 2, my = (miny + maxy) / 2;
+  // Cut by an edge of the screen, the first rings reach out from the
+  // centre as far as on the side that shows: two pixels for every shape
+  // but the spiral, whose first rings show one step later, four out.
+  // Elsewhere the centre is sought about the middle.
+  int reach = explosionshape == 5 ? 4 : 2;
+  auto middle = [reach](int low, int high, int size, int& slack) {
+    slack = 0;
+    if (low == 0 && high < size - 1) return std::max(0, high - reach);
+    if (high == size - 1 && low > 0) return std::min(size - 1, low + reach);
+    slack = 8;
+    return (low + high) / 2;
+  };
+  int sx, sy;
+  int mx = middle(minx, maxx, WIDTH, sx), my = middle(miny, maxy, HEIGHT, sy);
   bestx = mx;
   besty = my;
   long bestscore = LONG_MIN;
   int bestmisses = 0;
-  for (int cy = my - 8; cy <= my + 8; ++cy) {
-    for (int cx = mx - 8; cx <= mx + 8; ++cx) {
+  for (int cy = my - sy; cy <= my + sy; ++cy) {
+    for (int cx = mx - sx; cx <= mx + sx; ++cx) {
       if (cx < 0 || cx >= WIDTH || cy < 0 || cy >= HEIGHT) continue;
       long matches = 0, misses = 0;
       for (int i : pixels) {
@@ -235,6 +248,7 @@ void Arena::follow(int slot) {
     s.speed = best;
     s.started = true;
     s.unseen = 0;
+    s.movedat = frames - 1;
   } else if (!acquire(s, c) && s.started) {
     // Nothing to see: its new pixels were drawn over or wiped out in the
     // same frame.  It went on as it was going.
@@ -242,12 +256,19 @@ void Arena::follow(int slot) {
     s.y += s.speed * DY[s.dir];
     ++s.unseen;
   }
+  bool seen = s.unseen == 0;
+  if (s.started && !seen && burst(c, oldx, oldy)) {
+    s.x = oldx;  // it did not move on: it burst
+    s.y = oldy;
+  }
   if (s.started && (burst(c, s.x, s.y) || burst(c, oldx, oldy))) {
+    // It burst in the last frame, or, when its explosions are spirals, the
+    // frame before, whose first rings showed nothing.
     s.alive = false;
-    s.diedat = frames - 1;  // it burst in the frame before this wait
+    s.diedat = frames - (explosionshape == 5 ? 2 : 1);
     for (int k = 0; k < 5; ++k) {
       static const int off[5][2] = {{0, 0}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-      booms.push_back({s.x + off[k][0] * BURSTOFFSET, s.y + off[k][1] * BURSTOFFSET, frames, BURSTSTEPS, c});
+      booms.push_back({s.x + off[k][0] * BURSTOFFSET, s.y + off[k][1] * BURSTOFFSET, s.diedat + 1, BURSTSTEPS, c});
     }
   }
 }
@@ -292,6 +313,7 @@ bool Arena::acquire(Sighting& s, uint8_t colour) {
   s.speed = std::max(1, std::abs(hx - tx) + std::abs(hy - ty) + 1);
   s.started = true;
   s.unseen = 0;
+  s.movedat = frames - 1;
   return true;
 }
 
@@ -342,9 +364,11 @@ void Arena::buildgrid() {
         std::memcpy(&b, was + r * WIDTH + 16 * k, sizeof b);
         lit |= a;
         diff |= a ^ b;
-        // A byte of 14 becomes 0 here, and a zero byte sets its top bit.
-        Lanes v = a ^ yellowbytes;
-        gold |= (v - ones) & ~v & tops;
+        if (wantblasts) {
+          // A byte of 14 becomes 0 here, and a zero byte sets its top bit.
+          Lanes v = a ^ yellowbytes;
+          gold |= (v - ones) & ~v & tops;
+        }
       }
       Lanes l = (lit != 0) & 1, g = (gold != 0) & 1;
       uint32_t four = l[0] | l[1] << 8 | l[2] << 16 | l[3] << 24;

@@ -24,7 +24,8 @@ struct Sighting {
   int dir = STANDING;
   int speed = 0;         // pixels it moved in the last frame it was seen
   int unseen = 0;        // frames in a row its head was not found
-  uint32_t diedat = 0;   // the frame of its burst
+  uint32_t movedat = 0;  // the last frame it was seen moving in
+  uint32_t diedat = 0;   // the frame it burst in
 };
 
 // An explosion as the screen shows it: where it went off, when, and in

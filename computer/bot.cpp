@@ -30,7 +30,8 @@ bool parselevel(const char* text, Level& level) {
   return false;
 }
 
-void Bot::newround() {
+void Bot::newround(int extra) {
+  handicap = extra;
   step = 0;
   timer = 0;
   heading = STANDING;
@@ -196,6 +197,7 @@ void Bot::playnormal(const Arena& arena, Planner& planner, Chance& chance, std::
   long long bestscore = -1;
   bool alone = true;
   int lastroom = 0;
+  bool counted = false;
   int ground[4] = {0, 0, 0, 0};
   if (careful) planner.territory(ground, alone);
   alone = !alone;
@@ -205,11 +207,10 @@ void Bot::playnormal(const Arena& arena, Planner& planner, Chance& chance, std::
     int lived = planner.survive(me.x, me.y, d, speeds, Planner::HORIZON, ex, ey);
     long long score = static_cast<long long>(lived) * 1000000000LL;
     if (lived == Planner::HORIZON) {
-      // Another way into the room already counted has as much of it.
-      int room = i > 0 && lastroom >= ENOUGHROOM && planner.inroom(ex + DX[d], ey + DY[d])
-                     ? lastroom
-                     : planner.room(me.x, me.y, ex, ey, ENOUGHROOM);
+      // Another way into the room last counted has as much of it.
+      int room = counted && planner.inroom(ex, ey) ? lastroom : planner.room(me.x, me.y, ex, ey, ENOUGHROOM);
       lastroom = room;
+      counted = true;
       score += static_cast<long long>(room / ROOMSTEP) * 1000000LL;
       if (careful) score += static_cast<long long>(ground[d]) * 20;
     }

@@ -36,8 +36,9 @@ class Bot {
   int player() const { return slot; }
   Level skill() const { return level; }
 
-  // A round begins: nothing pressed yet.
-  void newround();
+  // A round begins: nothing pressed yet; its player makes `handicap` extra
+  // pixel steps a frame.
+  void newround(int handicap);
   // This frame's keys, from the arena as it is now; `ms` is the game time
   // the frame takes.
   void decide(const Arena& arena, Planner& planner, Chance& chance, uint16_t ms, std::vector<int16_t>& keys);

@@ -1,6 +1,8 @@
 #include "computer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,7 +16,11 @@ namespace {
 // and its line with the shape of the explosions.
 const char PLAYBACKQUESTION[] = "Enter record name to play";
 const char SHAPELINE[] = "Change type of explosion";
+const char PENALTYLINE[] = "Change penalty for a player";
 const char CURRENTLY[] = "(currently ";
+// After a round: the score, then a line for each handicapped player.
+const char SCORE[] = "The current score:";
+const char PENALIZED[] = " is being penalized by ";
 
 // The console is kept from its last clearing, up to this much.
 constexpr size_t KEPT = 8192;
@@ -76,7 +82,7 @@ void ComputerPlayers::graphics(bool open) {
   inround = !playback;
   if (!inround) return;
   view.begin();
-  for (Bot& b : bots) b.newround();
+  for (Bot& b : bots) b.newround(handicaps[b.player()]);
   elapsed = 0;
 }
 
@@ -85,7 +91,7 @@ void ComputerPlayers::waited(uint16_t ms) {
   auto start = std::chrono::steady_clock::now();
   bool frame = view.look(platform::screenpixels(), ms);
   if (view.falsestart()) {
-    for (Bot& b : bots) b.newround();
+    for (Bot& b : bots) b.newround(handicaps[b.player()]);
     elapsed = 0;
   }
   if (!frame) return;
@@ -100,17 +106,40 @@ void ComputerPlayers::waited(uint16_t ms) {
 }
 
 void ComputerPlayers::console(const char* text, size_t length) {
+  size_t from = said.size();
   said.append(text, length);
-  // The options menu shows the shape every explosion takes.
-  size_t line = said.rfind(SHAPELINE);
-  if (line != std::string::npos) {
-    size_t open = said.find(CURRENTLY, line);
-    size_t end = said.find('\n', line);
-    if (open != std::string::npos && end != std::string::npos && open < end) {
-      int shape = std::atoi(said.c_str() + open + std::strlen(CURRENTLY));
-      if (shape >= 0 && shape <= 6) view.setshape(shape);
+  // The options menu shows the shape every explosion takes and the
+  // handicaps it set; after a round the score says who is handicapped now.
+  auto setting = [&](const char* line) -> const char* {
+    size_t at = said.rfind(line);
+    if (at == std::string::npos) return nullptr;
+    size_t open = said.find(CURRENTLY, at);
+    size_t end = said.find('\n', at);
+    // Only once, when the line has just been finished.
+    if (open == std::string::npos || end == std::string::npos || open > end || end < from) return nullptr;
+    return said.c_str() + open + std::strlen(CURRENTLY);
+  };
+  if (const char* shape = setting(SHAPELINE)) {
+    int n = std::atoi(shape);
+    if (n >= 0 && n <= 6) view.setshape(n);
+  }
+  if (const char* list = setting(PENALTYLINE)) {
+    int p[8];
+    if (std::sscanf(list, "%d:%d %d:%d %d:%d %d:%d", &p[0], &p[1], &p[2], &p[3], &p[4], &p[5], &p[6], &p[7]) == 8) {
+      for (int i = 0; i < 4; ++i) handicaps[i] = std::max(0, p[2 * i + 1]);
     }
   }
+  // The report after a round is printed a line at a time.
+  std::string chunk(text, length);
+  if (chunk.find(SCORE) != std::string::npos) {
+    for (int& h : handicaps) h = 0;
+  }
+  int who = 0, units = 0;
+  size_t at = chunk.find("Player ");
+  if (chunk.find(PENALIZED) != std::string::npos && at != std::string::npos &&
+      std::sscanf(chunk.c_str() + at, "Player %d is being penalized by %d units.", &who, &units) == 2 && who >= 1 &&
+      who <= 4 && units >= 0)
+    handicaps[who - 1] = units;
   if (said.size() > KEPT) said.erase(0, said.size() - KEPT / 2);
 }
 

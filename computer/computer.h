@@ -43,6 +43,8 @@ class ComputerPlayers : public platform::Addon {
   // Time spent deciding, in the last frame (nanoseconds).
   uint64_t lastcost() const { return cost; }
   bool playing() const { return inround; }
+  // Player 1..4's handicap, as the console last told it.
+  int handicap(int player) const { return handicaps[player - 1]; }
 
  private:
   std::vector<Bot> bots;
@@ -53,6 +55,7 @@ class ComputerPlayers : public platform::Addon {
   bool inround = false;
   bool playback = false;
   std::string said;  // the console since it was last cleared
+  int handicaps[SLOTS] = {0, 0, 0, 0};  // as the console last told them
   uint64_t elapsed = 0;
   uint64_t cost = 0;
 };

@@ -160,49 +160,56 @@ int Planner::room(int fromx, int fromy, int x, int y, int cap) {
       visited[static_cast<size_t>(py) * WIDTH + px] = visitstamp;
   }
   if (static_cast<unsigned>(x) >= WIDTH || static_cast<unsigned>(y) >= HEIGHT) return 0;
+  const uint8_t* screen = arena->screen();
   const uint8_t* cells = arena->cells();
-  queue.clear();      // pixels
+  uint32_t* seen = visited.data();
+  uint32_t* cellsseen = cellseen.data();
+  const uint32_t* others = taken.data();
+  const uint32_t stamp = visitstamp, cellmark = cellstamp, othermark = takenstamp;
+  queue.clear();      // pixels of lit cells, as y << 10 | x
   cellqueue.clear();  // clear cells
-  int count = 0, pixelsteps = 0;
+  int count = 0;
   // A free pixel reached: a whole clear cell, or one pixel of a lit one.
-  auto reachpixel = [&](int px, int py) {
-    if (arena->lit(px, py)) return;
+  auto reach = [&](int px, int py) {
     size_t i = static_cast<size_t>(py) * WIDTH + px;
-    if (visited[i] == visitstamp || taken[i] == takenstamp) return;
-    visited[i] = visitstamp;
-    int c = cellof(px, py);
+    if (screen[i] || seen[i] == stamp || others[i] == othermark) return;
+    seen[i] = stamp;
+    int c = ((py >> 2) + 1) * GRIDSTRIDE + (px >> 2) + 1;
     if (!cells[c]) {
-      if (cellseen[c] == cellstamp) return;
-      cellseen[c] = cellstamp;
+      if (cellsseen[c] == cellmark) return;
+      cellsseen[c] = cellmark;
       cellqueue.push_back(c);
       count += CELL * CELL;
     } else {
-      queue.push_back(static_cast<int>(i));
+      queue.push_back(py << 10 | px);
       ++count;
     }
   };
-  queue.push_back(y * WIDTH + x);
+  queue.push_back(y << 10 | x);
   size_t ph = 0, ch = 0;
+  int pixelsteps = 0;
   while (count < cap && (ph < queue.size() || ch < cellqueue.size())) {
     if (ch < cellqueue.size()) {
       int c = cellqueue[ch++];
       for (int k = 0; k < 4; ++k) {
         int n = c + NEIGHBOURS[k];
         if (!cells[n]) {
-          if (cellseen[n] == cellstamp) continue;
-          cellseen[n] = cellstamp;
+          if (cellsseen[n] == cellmark) continue;
+          cellsseen[n] = cellmark;
           cellqueue.push_back(n);
           count += CELL * CELL;
           continue;
         }
         // A partly lit cell: go on through the pixels along the shared edge.
-        int gx = (n % GRIDSTRIDE - 1) * CELL, gy = (n / GRIDSTRIDE - 1) * CELL;
+        int gx = n % GRIDSTRIDE - 1, gy = n / GRIDSTRIDE - 1;
+        if (gx < 0 || gx >= GRIDW || gy < 0 || gy >= GRIDH) continue;  // off the screen
+        int px = gx * CELL, py = gy * CELL;
         for (int e = 0; e < CELL; ++e) {
           switch (k) {
-            case 0: reachpixel(gx + e, gy + CELL - 1); break;
-            case 1: reachpixel(gx + e, gy); break;
-            case 2: reachpixel(gx + CELL - 1, gy + e); break;
-            default: reachpixel(gx, gy + e); break;
+            case 0: reach(px + e, py + CELL - 1); break;
+            case 1: reach(px + e, py); break;
+            case 2: reach(px + CELL - 1, py + e); break;
+            default: reach(px, py + e); break;
           }
         }
       }
@@ -211,11 +218,11 @@ int Planner::room(int fromx, int fromy, int x, int y, int cap) {
     // So many ways between the trails: room enough, most likely.
     if (++pixelsteps > PIXELSTEPS) return std::min(std::max(count, 4 * PIXELSTEPS), cap);
     int p = queue[ph++];
-    int px = p % WIDTH, py = p / WIDTH;
-    reachpixel(px, py - 1);
-    reachpixel(px, py + 1);
-    reachpixel(px - 1, py);
-    reachpixel(px + 1, py);
+    int px = p & 1023, py = p >> 10;
+    if (py > 0) reach(px, py - 1);
+    if (py < HEIGHT - 1) reach(px, py + 1);
+    if (px > 0) reach(px - 1, py);
+    if (px < WIDTH - 1) reach(px + 1, py);
   }
   return std::min(count, cap);
 }

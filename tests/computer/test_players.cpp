@@ -227,6 +227,23 @@ TEST_F(PlayersTest, NothingIsTypedDuringAPlayback) {
   EXPECT_TRUE(spy.inround.empty());
 }
 
+TEST_F(PlayersTest, ConsoleTellsTheShapeAndTheHandicaps) {
+  computer::ComputerPlayers computers({{1, Level::hard}, {2, Level::easy}}, 1);
+  platform::addaddon(&computers);
+  console.type("8").type("5\n").type("7").type("2\n").type("4\n").type("0");
+  EXPECT_EQ(changeoptions(), 0);
+  EXPECT_EQ(computers.arena().shape(), 5);
+  EXPECT_EQ(computers.handicap(2), 4);
+  EXPECT_EQ(computers.handicap(1), 0);
+  // After a round the score, then whoever is handicapped now.
+  platform::print("Player 1 won!");
+  platform::print("\n\nThe current score:\n");
+  platform::print("\nPlayer %d is being penalized by %d units.", 1, 3);
+  EXPECT_EQ(computers.handicap(1), 3);
+  EXPECT_EQ(computers.handicap(2), 0);
+  platform::removeaddon(&computers);
+}
+
 TEST_F(PlayersTest, SeedRepeatsAMatchOfComputerPlayers) {
   std::string outputs[2], records[2];
   for (int run = 0; run < 2; ++run) {
