@@ -28,6 +28,13 @@ class RoundSeed : public platform::Addon {
 
 struct ScriptRanOut {};
 
+// A round's console goes with the round: the platform is left with one that
+// has nothing to say.
+void leaveconsole() {
+  static platform::ScriptedBackend after;
+  platform::setbackend(&after);
+}
+
 // The round's verdict as the console printed it: the winner 1..4, or 0.
 int verdict(const std::string& output) {
   const std::string won = " won!";
@@ -93,6 +100,7 @@ bool playtournament(const TournamentSettings& settings, GameEntry entry, Standin
     platform::removeaddon(&seeder);
     platform::setendofinput({});
     if (ranout || console.graphicsopened != 1) {
+      leaveconsole();
       error = "round " + std::to_string(i + 1) + " did not end as a round does";
       return false;
     }
@@ -111,6 +119,7 @@ bool playtournament(const TournamentSettings& settings, GameEntry entry, Standin
     if (showprogress) bar.update(i + 1);
   }
   bar.finish();
+  leaveconsole();
   return true;
 }
 
