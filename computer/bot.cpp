@@ -15,6 +15,8 @@ const char* const NAMES[] = {"easy", "normal", "hard", "random"};
 constexpr int ENOUGHROOM = 24000;
 // How much room a turn must win to be worth taking over going straight on.
 constexpr int ROOMSTEP = 512;
+// Another point this near (in cells of 8 pixels) races for the same ground.
+constexpr int RACING = 24;
 
 }  // namespace
 
@@ -58,8 +60,10 @@ int Bot::stepsthisframe(int& s, int& t) const {
   return counter;
 }
 
-void Bot::speedsahead(int* speeds, int frames) const {
-  int s = step == 0 ? 2 : step, t = timer;
+void Bot::speedsahead(int* speeds, int frames) const { speedsahead(speeds, frames, step, timer); }
+
+void Bot::speedsahead(int* speeds, int frames, int s, int t) const {
+  if (s == 0) s = 2;
   for (int j = 0; j < frames; ++j) speeds[j] = std::max(1, stepsthisframe(s, t));
 }
 
@@ -78,23 +82,29 @@ void Bot::observe(const Sighting& me) {
   }
 }
 
+// What the boost and brake keys do to the step and its timer.
+void Bot::boost(int& s, int& t) {
+  if (t < 0) {
+    t = -1;  // the brake ends at the next pixel step
+  } else {
+    if (s == 2) s = 3;
+    if (t < 30000) t += 150;
+  }
+}
+
+void Bot::brake(int& s, int& t) {
+  if (t > 0) {
+    t = 1;  // the boost ends at the next pixel step
+  } else {
+    if (s == 2) s = 1;
+    if (t > -30000) t -= 150;
+  }
+}
+
 void Bot::press(int key, std::vector<int16_t>& keys) {
   keys.push_back(KEYS[slot][key]);
-  if (key == BOOSTKEY) {
-    if (timer < 0) {
-      timer = -1;
-    } else {
-      if (step == 2) step = 3;
-      if (timer < 30000) timer += 150;
-    }
-  } else if (key == BRAKEKEY) {
-    if (timer > 0) {
-      timer = 1;
-    } else {
-      if (step == 2) step = 1;
-      if (timer > -30000) timer -= 150;
-    }
-  }
+  if (key == BOOSTKEY) boost(step, timer);
+  else if (key == BRAKEKEY) brake(step, timer);
 }
 
 // A direction key at right angles to the way the point goes (or the first
@@ -178,12 +188,46 @@ void Bot::playeasy(const Arena& arena, Planner& planner, Chance& chance, std::ve
 
 // Tries going on and both turns a few frames ahead, pixel by pixel; of the
 // ways it lives through, it takes the one with the most room, and going on
-// when that is as good.  A careful player also weighs the room it reaches
-// before the others, and brakes where it has nobody to race.
+// when that is as good.  A careful player also weighs the ground it reaches
+// before the others; it brakes where it has nobody to race, or where only
+// going slow gets it through, and boosts where going fast wins it ground.
 void Bot::playnormal(const Arena& arena, Planner& planner, Chance& chance, std::vector<int16_t>& keys, bool careful) {
-  const Sighting& me = arena.player(slot);
   int speeds[Planner::HORIZON];
   speedsahead(speeds, Planner::HORIZON);
+  Planner::Ground ground{{0, 0, 0, 0}, {0, 0, 0, 0}, 0, -1};
+  if (careful) ground = planner.territory();
+  bool alone = ground.nearest < 0;
+  Choice best = choose(arena, planner, chance, speeds, careful ? ground.cells : nullptr);
+  int speedkey = -1;
+  if (careful && best.lived < Planner::HORIZON && timer >= 0 && step > 1) {
+    // Squeezed: would it get through going slow?
+    int s = step, t = timer;
+    brake(s, t);
+    speedsahead(speeds, Planner::HORIZON, s, t);
+    Choice slow = choose(arena, planner, chance, speeds, ground.cells);
+    if (slow.lived > best.lived) {
+      best = slow;
+      speedkey = BRAKEKEY;
+    }
+  }
+  if (best.dir != heading) turn(best.dir, keys);
+  if (speedkey >= 0) {
+    press(speedkey, keys);
+  } else if (careful && heading != STANDING) {
+    if (alone && timer > -20) {
+      // Nobody else can get here: going slow makes the room last longer.
+      press(BRAKEKEY, keys);
+    } else if (!alone && timer == 0 && best.lived == Planner::HORIZON && best.room >= ENOUGHROOM &&
+               ground.nearest <= RACING && ground.boosted[heading] - ground.cells[heading] > ground.reached / 6 &&
+               planner.ray(arena, arena.player(slot).x, arena.player(slot).y, heading, 60) >= 60) {
+      // Racing another point for open ground, and the way ahead is clear.
+      press(BOOSTKEY, keys);
+    }
+  }
+}
+
+Bot::Choice Bot::choose(const Arena& arena, Planner& planner, Chance& chance, const int* speeds, const int* ground) {
+  const Sighting& me = arena.player(slot);
   int tries[4];
   int ntries = 0;
   if (heading == STANDING) {
@@ -193,38 +237,31 @@ void Bot::playnormal(const Arena& arena, Planner& planner, Chance& chance, std::
     tries[ntries++] = sideways(heading, 0);
     tries[ntries++] = sideways(heading, 1);
   }
-  int bestdir = tries[0];
+  Choice best{tries[0], -1, 0};
   long long bestscore = -1;
-  bool alone = true;
   int lastroom = 0;
   bool counted = false;
-  int ground[4] = {0, 0, 0, 0};
-  if (careful) planner.territory(ground, alone);
-  alone = !alone;
   for (int i = 0; i < ntries; ++i) {
     int d = tries[i];
     int ex, ey;
     int lived = planner.survive(me.x, me.y, d, speeds, Planner::HORIZON, ex, ey);
     long long score = static_cast<long long>(lived) * 1000000000LL;
+    int room = 0;
     if (lived == Planner::HORIZON) {
       // Another way into the room last counted has as much of it.
-      int room = counted && planner.inroom(ex, ey) ? lastroom : planner.room(me.x, me.y, ex, ey, ENOUGHROOM);
+      room = counted && planner.inroom(ex, ey) ? lastroom : planner.room(me.x, me.y, ex, ey, ENOUGHROOM);
       lastroom = room;
       counted = true;
       score += static_cast<long long>(room / ROOMSTEP) * 1000000LL;
-      if (careful) score += static_cast<long long>(ground[d]) * 20;
+      if (ground) score += static_cast<long long>(ground[d]) * 20;
     }
     score += (d == heading ? 200 : 0) + planner.ray(arena, ex, ey, d, 100) + chance.below(8);
     if (score > bestscore) {
       bestscore = score;
-      bestdir = d;
+      best = {d, lived, room};
     }
   }
-  if (bestdir != heading) turn(bestdir, keys);
-  if (careful && heading != STANDING) {
-    // Nobody else can get here: going slow makes the room last longer.
-    if (alone && timer > -20) press(BRAKEKEY, keys);
-  }
+  return best;
 }
 
 }  // namespace computer

@@ -63,12 +63,20 @@ class Bot {
   void observe(const Sighting& me);
   int stepsthisframe(int& step, int& timer) const;
   void speedsahead(int* speeds, int frames) const;
+  void speedsahead(int* speeds, int frames, int step, int timer) const;
+  static void boost(int& step, int& timer);
+  static void brake(int& step, int& timer);
   void press(int key, std::vector<int16_t>& keys);
   void turn(int dir, std::vector<int16_t>& keys);
 
   void playrandom(Chance& chance, uint16_t ms, std::vector<int16_t>& keys);
   void playeasy(const Arena& arena, Planner& planner, Chance& chance, std::vector<int16_t>& keys);
   void playnormal(const Arena& arena, Planner& planner, Chance& chance, std::vector<int16_t>& keys, bool careful);
+  // The way to go: the frames it lives through (of the look-ahead) and its room.
+  struct Choice {
+    int dir, lived, room;
+  };
+  Choice choose(const Arena& arena, Planner& planner, Chance& chance, const int* speeds, const int* ground);
 };
 
 }  // namespace computer

@@ -286,9 +286,8 @@ void Planner::bigdistances(int slot) {
   reached[slot].assign(queue.begin(), queue.end());
 }
 
-void Planner::territory(int ground[4], bool& shared) {
-  for (int d = 0; d < 4; ++d) ground[d] = 0;
-  shared = false;
+Planner::Ground Planner::territory() {
+  Ground g{{0, 0, 0, 0}, {0, 0, 0, 0}, 0, -1};
   if (bigserial != arena->serial()) {
     buildbig();
     bigserial = arena->serial();
@@ -298,7 +297,7 @@ void Planner::territory(int ground[4], bool& shared) {
     const Sighting& s = arena->player(slot);
     if (slot != me && s.ingame && s.alive) others.push_back(slot);
   }
-  if (others.empty()) return;  // the ground is all its own
+  if (others.empty()) return g;  // the ground is all its own
   for (int slot : others) {
     if (far[slot].empty()) bigdistances(slot);
   }
@@ -313,22 +312,41 @@ void Planner::territory(int ground[4], bool& shared) {
   // where the two distances are within a step of each other.
   const uint16_t* mine = far[me].data();
   const uint8_t* first = firststeps[me].data();
-  int base = 0, extra[4] = {0, 0, 0, 0}, both = 0;
+  int base = 0, extra[4] = {0, 0, 0, 0}, fast = 0, fastextra[4] = {0, 0, 0, 0};
+  auto sign = [](int a, int b) { return (a < b) - (a > b); };
   for (int i : reached[me]) {
     int m = mine[i], t = theirs[i];
+    ++g.reached;
     if (t == FAR) {
       ++base;
+      ++fast;
       continue;
     }
-    ++both;
-    int farther = (m + 1 < t) - (m + 1 > t);
+    int farther = sign(m + 1, t), nearer = sign(m - 1, t);
     base += farther;
-    if (t - m > 1 || m - t > 1) continue;
-    int nearer = (m - 1 < t) - (m - 1 > t);
-    for (int d = 0; d < 4; ++d) extra[d] += (first[i] >> d & 1) * (nearer - farther);
+    if (nearer != farther) {
+      for (int d = 0; d < 4; ++d) extra[d] += (first[i] >> d & 1) * (nearer - farther);
+    }
+    // Three pixels a frame to their two.
+    int fastfarther = sign(2 * (m + 1), 3 * t), fastnearer = sign(2 * (m - 1), 3 * t);
+    fast += fastfarther;
+    if (fastnearer != fastfarther) {
+      for (int d = 0; d < 4; ++d) fastextra[d] += (first[i] >> d & 1) * (fastnearer - fastfarther);
+    }
   }
-  shared = both > 0;
-  for (int d = 0; d < 4; ++d) ground[d] = base + extra[d];
+  for (int d = 0; d < 4; ++d) {
+    g.cells[d] = base + extra[d];
+    g.boosted[d] = fast + fastextra[d];
+  }
+  for (int o : others) {
+    const Sighting& s = arena->player(o);
+    int c = (std::clamp(s.y, 0, HEIGHT - 1) / BIG + 1) * BIGSTRIDE + std::clamp(s.x, 0, WIDTH - 1) / BIG + 1;
+    // Its own cell is lit by its trail: the nearest free cell next to it.
+    int d = FAR;
+    for (int off : {0, -BIGSTRIDE, BIGSTRIDE, -1, 1}) d = std::min<int>(d, mine[c + off]);
+    if (d != FAR && (g.nearest < 0 || d < g.nearest)) g.nearest = d;
+  }
+  return g;
 }
 
 }  // namespace computer

@@ -37,11 +37,15 @@ class Planner {
   // Whether the last room counted took in this pixel.
   bool inroom(int x, int y) const;
 
-  // For each way `dir` the point can set off: the cells it would reach
-  // before any other point, minus those another point would reach first
-  // (Voronoi cells of the free ground, on cells of 8 x 8 pixels).  Also
-  // tells whether any other point can get where this one can.
-  void territory(int ground[4], bool& shared);
+  // The ground of the free screen that the point reaches first (Voronoi
+  // cells of the free ground, on cells of 8 x 8 pixels).
+  struct Ground {
+    int cells[4];    // setting off each way: cells it reaches first, minus those another reaches first
+    int boosted[4];  // the same, going half as fast again as the others
+    int reached;     // cells it can reach at all
+    int nearest;     // cells to the nearest other point, or -1 when none can get here
+  };
+  Ground territory();
 
   // Whether the pixel will be lit (or about to be) in frame `j` from now.
   bool danger(int x, int y, int j) const;
