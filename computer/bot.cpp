@@ -15,6 +15,9 @@ const char* const NAMES[] = {"easy", "normal", "hard", "random"};
 constexpr int ENOUGHROOM = 24000;
 // How much room a turn must win to be worth taking over going straight on.
 constexpr int ROOMSTEP = 512;
+// A handicap beyond this takes a point across the screen in a frame: no
+// look-ahead helps it, and none is worth its cost.
+constexpr int MOSTHANDICAP = 640;
 // Another point this near (in cells of 8 pixels) races for the same ground.
 constexpr int RACING = 24;
 
@@ -33,7 +36,7 @@ bool parselevel(const char* text, Level& level) {
 }
 
 void Bot::newround(int extra) {
-  handicap = extra;
+  handicap = std::min(extra, MOSTHANDICAP);
   step = 0;
   timer = 0;
   heading = STANDING;
@@ -75,7 +78,7 @@ void Bot::observe(const Sighting& me) {
   if (step == 0) step = 2;  // somebody else got it going
   if (me.unseen == 0 && predicted > 0 && me.speed != predicted) {
     int wrong = me.speed - predicted;
-    if (wrong == mismatch) handicap = std::max(0, handicap + wrong);
+    if (wrong == mismatch) handicap = std::clamp(handicap + wrong, 0, MOSTHANDICAP);
     mismatch = wrong;
   } else {
     mismatch = 0;

@@ -31,7 +31,7 @@ bool parseseats(const char* text, std::vector<Seat>& seats, std::string& error) 
   seats.clear();
   std::string list = text ? text : "";
   if (list.empty()) {
-    error = "an empty list";
+    error = "the list is empty";
     return false;
   }
   size_t at = 0;
@@ -41,7 +41,7 @@ bool parseseats(const char* text, std::vector<Seat>& seats, std::string& error) 
     size_t colon = item.find(':');
     std::string number = item.substr(0, colon);
     if (number.size() != 1 || number[0] < '1' || number[0] > '4') {
-      error = item.empty() ? "an empty entry" : "'" + number + "' is not a player from 1 to 4";
+      error = item.empty() ? "an entry is empty" : "'" + number + "' is not a player from 1 to 4";
       return false;
     }
     Seat seat{number[0] - '0', Level::normal};

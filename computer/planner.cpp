@@ -94,6 +94,10 @@ bool Planner::blocked(int x, int y, int j) const {
 
 int Planner::survive(int x, int y, int dir, const int* speeds, int depth, int& ex, int& ey) {
   path.clear();
+  // A point that goes far in a frame is looked after for fewer frames, and
+  // living through those counts as living through them all.
+  int asked = depth;
+  if (speeds[0] > 16) depth = std::min(depth, 2);
   ex = x;
   ey = y;
   for (int k = 0; k < speeds[0]; ++k) {
@@ -102,7 +106,8 @@ int Planner::survive(int x, int y, int dir, const int* speeds, int depth, int& e
     if (blocked(ex, ey, 0)) return 0;
     path.push_back(ey * WIDTH + ex);
   }
-  return 1 + dfs(ex, ey, dir, speeds, 1, depth);
+  int lived = 1 + dfs(ex, ey, dir, speeds, 1, depth);
+  return lived >= depth ? asked : lived;
 }
 
 int Planner::dfs(int x, int y, int dir, const int* speeds, int j, int depth) {

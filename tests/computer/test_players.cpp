@@ -244,6 +244,18 @@ TEST_F(PlayersTest, ConsoleTellsTheShapeAndTheHandicaps) {
   platform::removeaddon(&computers);
 }
 
+TEST_F(PlayersTest, HeavilyHandicappedPlayerStillPlaysItsRound) {
+  // 52 pixels a frame: across the screen in a dozen frames.
+  computer::ComputerPlayers computers({{1, Level::hard}, {2, Level::normal}}, 2);
+  platform::addaddon(&computers);
+  seed.n = 12;
+  EXPECT_EQ(match("71|50|9", {"n"}), 1);
+  platform::removeaddon(&computers);
+  EXPECT_EQ(computers.handicap(1), 0) << "the round's report set it back";
+  EXPECT_NE(console.output.find("The current score:"), std::string::npos);
+  EXPECT_FALSE(spy.inround.empty());
+}
+
 TEST_F(PlayersTest, SeedRepeatsAMatchOfComputerPlayers) {
   std::string outputs[2], records[2];
   for (int run = 0; run < 2; ++run) {
