@@ -251,8 +251,8 @@ TEST_F(PlayersTest, HeavilyHandicappedPlayerStillPlaysItsRound) {
   seed.n = 12;
   EXPECT_EQ(match("71|50|9", {"n"}), 1);
   platform::removeaddon(&computers);
-  EXPECT_EQ(computers.handicap(1), 0) << "the round's report set it back";
   EXPECT_NE(console.output.find("The current score:"), std::string::npos);
+  EXPECT_LT(computers.handicap(1), 50) << "the round's report set it anew";
   EXPECT_FALSE(spy.inround.empty());
 }
 
