@@ -26,7 +26,7 @@ constexpr int BURSTSTEPS = 35;
 constexpr int LONGESTBLAST = 200;
 // At most two random explosions go off in a frame; more new yellow than a
 // few can only be something else, and is not looked into further.
-constexpr int NEWBLASTS = 6;
+constexpr int NEWBLASTS = 4;
 
 bool playercolour(uint8_t c) { return static_cast<uint8_t>(c - 9) < 4; }
 
@@ -37,8 +37,7 @@ Arena::Arena()
       grid(GRIDSIZE, 1),
       yellow(GRIDSIZE, 0),
       yellowbefore(GRIDSIZE, 0),
-      changed(static_cast<size_t>(GRIDH) * GRIDW / 4, 1),
-      rowchanged(GRIDH, 1) {}
+      copy(static_cast<size_t>(WIDTH) * HEIGHT, 0) {}
 
 void Arena::begin() {
   for (Sighting& s : seen) s = Sighting{};
@@ -62,6 +61,7 @@ int Arena::alive() const {
 bool Arena::look(const uint8_t* screen, uint16_t ms) {
   now = screen;
   restarted = false;
+  copied = false;
   bool frame = false;
   if (!framesrunning) {
     // The opening explosions come one after another, each in its player's
@@ -108,12 +108,10 @@ bool Arena::look(const uint8_t* screen, uint16_t ms) {
     ++looks;
     if (frames > 1 && wantblasts) watchblasts();
   }
-  // The screen as it is becomes the one before.
-  if (frame && wantcells && frames > 1) {
-    constexpr size_t ROWBYTES = static_cast<size_t>(CELL) * WIDTH;
-    for (int cy = 0; cy < GRIDH; ++cy) {
-      if (rowchanged[static_cast<size_t>(cy)]) std::memcpy(before.data() + cy * ROWBYTES, now + cy * ROWBYTES, ROWBYTES);
-    }
+  // The screen as it is becomes the one before: copied on the way while
+  // the cells were worked out, or else here.
+  if (copied) {
+    before.swap(copy);
   } else {
     std::memcpy(before.data(), now, before.size());
   }
@@ -179,7 +177,7 @@ int Arena::centre(const std::vector<int>& pixels, uint8_t colour, int& bestx, in
     slack = 0;
     if (low == 0 && high < size - 1) return std::max(0, high - reach);
     if (high == size - 1 && low > 0) return std::min(size - 1, low + reach);
-    slack = 8;
+    slack = 3;
     return (low + high) / 2;
   };
   int sx, sy;
@@ -330,40 +328,30 @@ bool Arena::burst(uint8_t colour, int hx, int hy) const {
   return false;
 }
 
-// Lit cells, the cells with yellow in them, and which groups of four
-// cells changed since the last wait.  A row of cells whose pixels are as
-// they were is passed over whole; the others are worked out sixteen pixels
-// of four rows at a time.
+// Lit cells and the cells with yellow in them, in one pass over the screen
+// that also copies it: sixteen pixels of four rows at a time.
 void Arena::buildgrid() {
   using Lanes = uint32_t __attribute__((vector_size(16)));
   constexpr size_t ROWBYTES = static_cast<size_t>(CELL) * WIDTH;
   constexpr int GROUPS = GRIDW / 4;
-  std::memcpy(yellowbefore.data(), yellow.data(), yellow.size());
+  yellow.swap(yellowbefore);
   const Lanes yellowbytes = {0x0e0e0e0eu, 0x0e0e0e0eu, 0x0e0e0e0eu, 0x0e0e0e0eu};
   const Lanes ones = {0x01010101u, 0x01010101u, 0x01010101u, 0x01010101u};
   const Lanes tops = {0x80808080u, 0x80808080u, 0x80808080u, 0x80808080u};
   uint8_t* cells = grid.data();
   uint8_t* golden = yellow.data();
-  uint8_t* moved = changed.data();
-  const uint8_t* old = before.data();
+  uint8_t* out = copy.data();
   for (int cy = 0; cy < GRIDH; ++cy) {
     const uint8_t* rows = now + cy * ROWBYTES;
-    const uint8_t* was = old + cy * ROWBYTES;
-    uint8_t* flags = moved + static_cast<size_t>(cy) * GROUPS;
-    rowchanged[static_cast<size_t>(cy)] = std::memcmp(rows, was, ROWBYTES) != 0;
-    if (!rowchanged[static_cast<size_t>(cy)]) {
-      std::memset(flags, 0, GROUPS);
-      continue;
-    }
+    uint8_t* kept = out + cy * ROWBYTES;
     size_t at = static_cast<size_t>(cy + 1) * GRIDSTRIDE + 1;
     for (int k = 0; k < GROUPS; ++k) {
-      Lanes lit = {}, gold = {}, diff = {};
+      Lanes lit = {}, gold = {};
       for (int r = 0; r < CELL; ++r) {
-        Lanes a, b;
+        Lanes a;
         std::memcpy(&a, rows + r * WIDTH + 16 * k, sizeof a);
-        std::memcpy(&b, was + r * WIDTH + 16 * k, sizeof b);
+        std::memcpy(kept + r * WIDTH + 16 * k, &a, sizeof a);
         lit |= a;
-        diff |= a ^ b;
         if (wantblasts) {
           // A byte of 14 becomes 0 here, and a zero byte sets its top bit.
           Lanes v = a ^ yellowbytes;
@@ -375,10 +363,9 @@ void Arena::buildgrid() {
       uint32_t fourgold = g[0] | g[1] << 8 | g[2] << 16 | g[3] << 24;
       std::memcpy(cells + at + 4 * k, &four, sizeof four);
       std::memcpy(golden + at + 4 * k, &fourgold, sizeof fourgold);
-      Lanes d = diff | __builtin_shufflevector(diff, diff, 2, 3, 0, 1);
-      flags[k] = (d[0] | d[1]) != 0;
     }
   }
+  copied = true;
 }
 
 // A yellow explosion goes off where yellow shows in a spot that had none
@@ -406,44 +393,55 @@ void Arena::watchblasts() {
     if (wiped) b.steps = 3 * n - 1;
   }
 
-  // A cell with no yellow about it a frame before (the ring of cells
-  // outside the screen never has any).
-  auto calm = [&](int gx, int gy) {
-    for (int y = std::max(0, gy - 2); y <= std::min(GRIDH + 1, gy + 2); ++y) {
-      for (int x = std::max(0, gx - 2); x <= std::min(GRIDSTRIDE - 1, gx + 2); ++x) {
-        if (yellowbefore[static_cast<size_t>(y) * GRIDSTRIDE + x]) return false;
-      }
+  // A cell with no yellow next to it a frame before (the ring of cells
+  // outside the screen never has any): a ring that grows moves two pixels
+  // a frame, and so stays next to where it was.
+  auto calm = [&](size_t at) {
+    for (size_t row : {at - GRIDSTRIDE, at, at + GRIDSTRIDE}) {
+      if (yellowbefore[row - 1] | yellowbefore[row] | yellowbefore[row + 1]) return false;
     }
     return true;
   };
   std::vector<int> pixels;
   int found = 0;
-  for (int gy = 1; gy <= GRIDH && found < NEWBLASTS; ++gy) {
-    for (int gx = 1; gx <= GRIDW; ++gx) {
-      if (!changed[static_cast<size_t>(gy - 1) * (GRIDW / 4) + (gx - 1) / 4]) {
-        gx += 3 - (gx - 1) % 4;
-        continue;
-      }
-      size_t at = static_cast<size_t>(gy) * GRIDSTRIDE + gx;
-      if (!yellow[at] || yellowbefore[at] || !calm(gx, gy)) continue;
+  // Cells yellow now and not a frame before, eight at a time (the ring
+  // outside the screen is never yellow).
+  for (size_t word = 0; word + 8 <= yellow.size() && found < NEWBLASTS; word += 8) {
+    uint64_t nowbits, beforebits;
+    std::memcpy(&nowbits, yellow.data() + word, 8);
+    std::memcpy(&beforebits, yellowbefore.data() + word, 8);
+    if ((nowbits & ~beforebits) == 0) continue;
+    for (size_t at = word; at < word + 8 && found < NEWBLASTS; ++at) {
+      if (!yellow[at] || yellowbefore[at] || !calm(at)) continue;
+      int gx = static_cast<int>(at % GRIDSTRIDE), gy = static_cast<int>(at / GRIDSTRIDE);
       int px = (gx - 1) * CELL + CELL / 2, py = (gy - 1) * CELL + CELL / 2;
       bool known = false;
       for (const Blast& b : booms) {
         if (b.born == frames && std::abs(b.x - px) <= 12 && std::abs(b.y - py) <= 12) known = true;
       }
       if (known) continue;
+      // Its first rings reach two pixels out (a spiral's, shown a step
+      // late, four): more new yellow than that about the spot is a ring
+      // of an older explosion showing through a gap.
+      int reach = explosionshape == 5 || explosionshape == 6 ? 4 : 2;
       pixels.clear();
-      for (int y = std::max(0, py - 10); y <= std::min(HEIGHT - 1, py + 10); ++y) {
-        for (int x = std::max(0, px - 10); x <= std::min(WIDTH - 1, px + 10); ++x) {
-          if (fresh(x, y, RANDOMCOLOUR)) pixels.push_back(y * WIDTH + x);
+      int minx = WIDTH, maxx = -1, miny = HEIGHT, maxy = -1;
+      for (int y = std::max(0, py - 8); y <= std::min(HEIGHT - 1, py + 8); ++y) {
+        for (int x = std::max(0, px - 8); x <= std::min(WIDTH - 1, px + 8); ++x) {
+          if (!fresh(x, y, RANDOMCOLOUR)) continue;
+          pixels.push_back(y * WIDTH + x);
+          minx = std::min(minx, x);
+          maxx = std::max(maxx, x);
+          miny = std::min(miny, y);
+          maxy = std::max(maxy, y);
         }
       }
-      if (pixels.empty()) continue;
+      if (pixels.empty() || maxx - minx > 2 * reach || maxy - miny > 2 * reach) continue;
       Blast b{0, 0, frames, 0, RANDOMCOLOUR};
       centre(pixels, RANDOMCOLOUR, b.x, b.y);
       if (explosionshape == 5) b.born = frames - 1;  // its first step showed nothing
       booms.push_back(b);
-      if (++found == NEWBLASTS) break;
+      ++found;
     }
   }
 }

@@ -106,8 +106,8 @@ class Arena {
   std::vector<uint8_t> before;   // the screen at the previous wait
   std::vector<uint8_t> grid;
   std::vector<uint8_t> yellow, yellowbefore;  // cells with yellow pixels
-  std::vector<uint8_t> changed;     // groups of four cells changed since the last wait
-  std::vector<uint8_t> rowchanged;  // rows of cells, likewise
+  std::vector<uint8_t> copy;  // the screen as it is, copied while the cells are worked out
+  bool copied = false;
   std::vector<Blast> booms;
   int explosionshape = 0;
   bool wantcells = true, wantblasts = true;

@@ -200,14 +200,15 @@ void Bot::playnormal(const Arena& arena, Planner& planner, Chance& chance, std::
   Planner::Ground ground{{0, 0, 0, 0}, {0, 0, 0, 0}, 0, -1};
   if (careful) ground = planner.territory();
   bool alone = ground.nearest < 0;
-  Choice best = choose(arena, planner, chance, speeds, careful ? ground.cells : nullptr);
+  int rooms[4] = {-1, -1, -1, -1};
+  Choice best = choose(arena, planner, chance, speeds, careful ? ground.cells : nullptr, rooms);
   int speedkey = -1;
   if (careful && best.lived < Planner::HORIZON && timer >= 0 && step > 1) {
     // Squeezed: would it get through going slow?
     int s = step, t = timer;
     brake(s, t);
     speedsahead(speeds, Planner::HORIZON, s, t);
-    Choice slow = choose(arena, planner, chance, speeds, ground.cells);
+    Choice slow = choose(arena, planner, chance, speeds, ground.cells, rooms);
     if (slow.lived > best.lived) {
       best = slow;
       speedkey = BRAKEKEY;
@@ -229,7 +230,10 @@ void Bot::playnormal(const Arena& arena, Planner& planner, Chance& chance, std::
   }
 }
 
-Bot::Choice Bot::choose(const Arena& arena, Planner& planner, Chance& chance, const int* speeds, const int* ground) {
+// `rooms` keeps the room of each way as counted, for another try at
+// another pace: a pixel or two farther or nearer, the room is the same.
+Bot::Choice Bot::choose(const Arena& arena, Planner& planner, Chance& chance, const int* speeds, const int* ground,
+                        int* rooms) {
   const Sighting& me = arena.player(slot);
   int tries[4];
   int ntries = 0;
@@ -252,9 +256,14 @@ Bot::Choice Bot::choose(const Arena& arena, Planner& planner, Chance& chance, co
     int room = 0;
     if (lived == Planner::HORIZON) {
       // Another way into the room last counted has as much of it.
-      room = counted && planner.inroom(ex, ey) ? lastroom : planner.room(me.x, me.y, ex, ey, ENOUGHROOM);
-      lastroom = room;
-      counted = true;
+      if (rooms[d] >= 0) {
+        room = rooms[d];
+      } else {
+        room = counted && planner.inroom(ex, ey) ? lastroom : planner.room(me.x, me.y, ex, ey, ENOUGHROOM);
+        lastroom = room;
+        counted = true;
+        rooms[d] = room;
+      }
       score += static_cast<long long>(room / ROOMSTEP) * 1000000LL;
       if (ground) score += static_cast<long long>(ground[d]) * 20;
     }

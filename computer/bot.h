@@ -76,7 +76,8 @@ class Bot {
   struct Choice {
     int dir, lived, room;
   };
-  Choice choose(const Arena& arena, Planner& planner, Chance& chance, const int* speeds, const int* ground);
+  Choice choose(const Arena& arena, Planner& planner, Chance& chance, const int* speeds, const int* ground,
+                int* rooms);
 };
 
 }  // namespace computer

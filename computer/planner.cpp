@@ -37,7 +37,10 @@ Planner::Planner()
     : taken(static_cast<size_t>(WIDTH) * HEIGHT, 0),
       visited(static_cast<size_t>(WIDTH) * HEIGHT, 0),
       cellseen(GRIDSIZE, 0),
-      big(BIGSIZE, 1) {
+      big(BIGSIZE, 1),
+      nearest1(BIGSIZE, FAR),
+      nearest2(BIGSIZE, FAR),
+      nearestwho(BIGSIZE, SLOTS) {
   queue.reserve(static_cast<size_t>(WIDTH) * HEIGHT);
 }
 
@@ -62,24 +65,32 @@ void Planner::prepare(const Arena& a, int player, bool watchful) {
   }
   near.clear();
   if (careful) {
+    // The explosions whose growing ring can meet the ground the look-ahead
+    // covers.  Every shape reaches a point between one and four times its
+    // farther distance along x or y (the square soonest, the four-point
+    // star's inner corners last).
     const Sighting& self = a.player(me);
+    int cover = HORIZON * std::max(self.speed, 3) + 2;
     for (const Blast& b : a.blasts()) {
-      int n = static_cast<int>(a.frame() - b.born) + 1;
-      int far = 2 * (n + HORIZON) + 2 * HORIZON * std::max(self.speed, 3) + 4;
-      if (std::abs(b.x - self.x) > far + 8 || std::abs(b.y - self.y) > far + 8) continue;
-      near.push_back(b);
+      Near n{b.x, b.y, static_cast<int>(a.frame() - b.born) + 1, b.steps};
+      int dx = std::abs(b.x - self.x), dy = std::abs(b.y - self.y);
+      int nearest = std::max({0, dx - cover, dy - cover}), farthest = std::max(dx, dy) + cover;
+      if (nearest > 2 * (n.steps + HORIZON) + 1 || 4 * farthest < 2 * n.steps - 2) continue;
+      near.push_back(n);
     }
   }
 }
 
 bool Planner::danger(int x, int y, int j) const {
-  for (const Blast& b : near) {
-    int n = static_cast<int>(arena->frame() - b.born) + 1;  // steps it has made
-    if (b.steps && n + j >= b.steps) continue;               // gone by then
-    int r = reach(arena->shape(), x - b.x, y - b.y);
+  for (const Near& b : near) {
+    if (b.lasts && b.steps + j >= b.lasts) continue;  // gone by then
     // Its outer ring at the time of that frame's move, one pixel to spare;
     // what lies inside it now is lit already or wiped clean.
-    if (r <= 2 * (n + j) + 1 && r >= 2 * n - 2) return true;
+    int outer = 2 * (b.steps + j) + 1, inner = 2 * b.steps - 2;
+    int chebyshev = std::max(std::abs(x - b.x), std::abs(y - b.y));
+    if (chebyshev > outer || 4 * chebyshev < inner) continue;
+    int r = reach(arena->shape(), x - b.x, y - b.y);
+    if (r <= outer && r >= inner) return true;
   }
   return false;
 }
@@ -249,7 +260,19 @@ void Planner::buildbig() {
       big[static_cast<size_t>(by) * BIGSTRIDE + bx] = lit;
     }
   }
-  for (int slot = 0; slot < SLOTS; ++slot) far[slot].clear();
+}
+
+// Each point's distances are worked out afresh every other frame, half of
+// the points in one frame and half in the next: the ground changes little
+// from one frame to the next.
+void Planner::refresh(int slot) {
+  uint64_t now = arena->serial();
+  if (!far[slot].empty() && computedat[slot] == now) return;
+  bool fresh = !far[slot].empty() && arena->frame() > 2 && computedat[slot] + 2 > now;
+  if (!fresh || (computedat[slot] != now && (now + slot) % 2 == 0)) {
+    bigdistances(slot);
+    computedat[slot] = now;
+  }
 }
 
 // Breadth first from the point's big cell.  A cell reached at the same
@@ -303,14 +326,31 @@ Planner::Ground Planner::territory() {
     if (slot != me && s.ingame && s.alive) others.push_back(slot);
   }
   if (others.empty()) return g;  // the ground is all its own
-  for (int slot : others) {
-    if (far[slot].empty()) bigdistances(slot);
-  }
-  if (far[me].empty()) bigdistances(me);
-  theirs.assign(far[others[0]].begin(), far[others[0]].end());
-  for (size_t k = 1; k < others.size(); ++k) {
-    const std::vector<uint16_t>& o = far[others[k]];
-    for (int i = 0; i < BIGSIZE; ++i) theirs[i] = std::min(theirs[i], o[i]);
+  if (nearestserial != arena->serial()) {
+    // For every cell, the nearest point and how near, and how near the
+    // next nearest is: what every player's "nearest other" comes from.
+    for (int slot = 0; slot < SLOTS; ++slot) {
+      const Sighting& s = arena->player(slot);
+      if (s.ingame && s.alive) refresh(slot);
+    }
+    std::fill(nearest1.begin(), nearest1.end(), FAR);
+    std::fill(nearest2.begin(), nearest2.end(), FAR);
+    std::fill(nearestwho.begin(), nearestwho.end(), static_cast<uint8_t>(SLOTS));
+    for (int slot = 0; slot < SLOTS; ++slot) {
+      const Sighting& s = arena->player(slot);
+      if (!s.ingame || !s.alive) continue;
+      const uint16_t* d = far[slot].data();
+      for (int i = 0; i < BIGSIZE; ++i) {
+        if (d[i] < nearest1[i]) {
+          nearest2[i] = nearest1[i];
+          nearest1[i] = d[i];
+          nearestwho[i] = static_cast<uint8_t>(slot);
+        } else if (d[i] < nearest2[i]) {
+          nearest2[i] = d[i];
+        }
+      }
+    }
+    nearestserial = arena->serial();
   }
   // Setting off one way brings the cells reached soonest that way a step
   // nearer, and every other cell a step farther: a cell changes hands only
@@ -320,7 +360,7 @@ Planner::Ground Planner::territory() {
   int base = 0, extra[4] = {0, 0, 0, 0}, fast = 0, fastextra[4] = {0, 0, 0, 0};
   auto sign = [](int a, int b) { return (a < b) - (a > b); };
   for (int i : reached[me]) {
-    int m = mine[i], t = theirs[i];
+    int m = mine[i], t = nearestwho[i] == me ? nearest2[i] : nearest1[i];
     ++g.reached;
     if (t == FAR) {
       ++base;

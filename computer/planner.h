@@ -54,7 +54,12 @@ class Planner {
   const Arena* arena = nullptr;
   int me = 0;
   bool careful = false;
-  std::vector<Blast> near;         // explosions that matter this frame
+  // The explosions that matter to this look-ahead: centre, steps made so
+  // far, and how many it lasts (0 unknown).
+  struct Near {
+    int x, y, steps, lasts;
+  };
+  std::vector<Near> near;
   std::vector<uint32_t> taken;     // stamp per pixel: the others' next pixels
   uint32_t takenstamp = 0;
   std::vector<uint32_t> visited;   // stamp per pixel, for the pixel flood
@@ -63,7 +68,7 @@ class Planner {
   uint32_t cellstamp = 0;
   std::vector<int> queue;
   std::vector<int> cellqueue;
-  static constexpr int PIXELSTEPS = 2000;
+  static constexpr int PIXELSTEPS = 1200;
   // Big cells of 8 x 8 pixels and, for every point, how far each is from it
   // and by which first steps it is reached soonest (a bit per direction).
   static constexpr int BIG = 8;
@@ -73,10 +78,14 @@ class Planner {
   std::vector<uint16_t> far[SLOTS];
   std::vector<uint8_t> firststeps[SLOTS];
   std::vector<int> reached[SLOTS];
-  std::vector<uint16_t> theirs;  // the nearest other point's distance
+  std::vector<uint16_t> nearest1, nearest2;  // of every point, the nearest and the next
+  std::vector<uint8_t> nearestwho;           // whose the nearest is
+  uint64_t nearestserial = 0;
   uint64_t bigserial = 0;
+  uint64_t computedat[SLOTS] = {0, 0, 0, 0};
   void buildbig();
   void bigdistances(int slot);
+  void refresh(int slot);
   std::vector<int> path;           // pixels painted on the way being tried
 
   bool blocked(int x, int y, int j) const;
