@@ -145,4 +145,14 @@ void ComputerPlayers::console(const char* text, size_t length) {
 
 void ComputerPlayers::consolecleared() { said.clear(); }
 
+bool ComputerPlayers::typing() {
+  if (!inround) return false;
+  if (!view.inframes()) return true;  // the openings: who plays is not known yet
+  for (const Bot& b : bots) {
+    const Sighting& s = view.player(b.player());
+    if (s.ingame && s.alive) return true;
+  }
+  return false;
+}
+
 }  // namespace computer

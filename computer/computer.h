@@ -35,6 +35,9 @@ class ComputerPlayers : public platform::Addon {
   void graphics(bool open) override;
   void console(const char* text, size_t length) override;
   void consolecleared() override;
+  // In a round, while a player of theirs is still in it: a point that
+  // stands now is set going by them, whatever the keyboard does.
+  bool typing() override;
 
   // The last round as the computer players saw it.
   const Arena& arena() const { return view; }

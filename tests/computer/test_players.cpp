@@ -244,6 +244,24 @@ TEST_F(PlayersTest, ConsoleTellsTheShapeAndTheHandicaps) {
   platform::removeaddon(&computers);
 }
 
+TEST_F(PlayersTest, RoundIsPlayedOutWhenOnlyTheComputerCanStillType) {
+  // The keyboard ends after the menu; the random players stand for a while
+  // before their first keys, and the round waits for them.
+  computer::ComputerPlayers computers({{1, Level::random}, {2, Level::random}}, 6);
+  platform::addaddon(&computers);
+  seed.n = 3;
+  console = platform::ScriptedBackend();
+  platform::resetinput();
+  console.inputends = true;
+  console.type("9");
+  char program[] = "quarv";
+  char* argv[] = {program, nullptr};
+  EXPECT_THROW(quarvmain(1, argv), EndOfInput) << "at the prompt";
+  platform::removeaddon(&computers);
+  EXPECT_NE(console.output.find("The current score:"), std::string::npos) << console.output;
+  EXPECT_FALSE(computers.typing()) << "not at the prompt";
+}
+
 TEST_F(PlayersTest, HeavilyHandicappedPlayerStillPlaysItsRound) {
   // 52 pixels a frame: across the screen in a dozen frames.
   computer::ComputerPlayers computers({{1, Level::hard}, {2, Level::normal}}, 2);
