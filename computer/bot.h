@@ -47,9 +47,10 @@ class Bot {
   int slot;
   Level level;
 
-  // What this player's point does, from the keys pressed and the screen:
+  // What this player's point does, from the keys played and the screen:
   // its step (2, 3 boosted, 1 braked; 0 standing), the boost or brake still
-  // to run in pixel steps (> 0 boost, < 0 brake), and its handicap.
+  // to run in pixel steps (> 0 boost, < 0 brake), and its handicap; and
+  // the way it will go once the keys on their way are played.
   int step = 0;
   int timer = 0;
   int handicap = 0;
@@ -60,10 +61,32 @@ class Bot {
   int pendingturn = STANDING;  // easy: a turn decided, pressed when its delay is up
   int pendingdelay = 0;
 
+  // Keys are played this many frames after they are typed: none at this
+  // keyboard alone, a few when they go across machines first.  The first
+  // move of each round shows how many.
+  int latency = 0;
+  uint32_t now = 0;         // the frame being decided
+  uint32_t firstpress = 0;  // the frame the round's first direction key was typed in
+  bool measured = false;
+  struct Inflight {
+    uint32_t pressed;
+    int key;  // UP..RIGHT, BOOSTKEY, BRAKEKEY
+  };
+  std::vector<Inflight> inflight;  // keys typed that the screen has not shown played yet
+  // Where the point will be, and which way it will go, when the keys typed
+  // now are played; the pixels it paints until then.
+  struct Ahead {
+    int x, y, dir;
+    std::vector<int> pixels;
+  };
+  void lookahead(const Sighting& me, const int* speeds, Ahead& ahead) const;
+
   void observe(const Sighting& me);
   int stepsthisframe(int& step, int& timer) const;
-  void speedsahead(int* speeds, int frames) const;
-  void speedsahead(int* speeds, int frames, int step, int timer) const;
+  void speedsahead(int* speeds, int frames, int extra) const;
+  void committed(int& step, int& timer) const;
+  void advance();
+  static void apply(int key, int& step, int& timer);
   static void boost(int& step, int& timer);
   static void brake(int& step, int& timer);
   void press(int key, std::vector<int16_t>& keys);
@@ -76,8 +99,8 @@ class Bot {
   struct Choice {
     int dir, lived, room;
   };
-  Choice choose(const Arena& arena, Planner& planner, Chance& chance, const int* speeds, const int* ground,
-                int* rooms);
+  Choice choose(const Arena& arena, Planner& planner, Chance& chance, const Ahead& from, const int* speeds,
+                const int* ground, int* rooms);
 };
 
 }  // namespace computer

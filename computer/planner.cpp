@@ -35,6 +35,9 @@ int reach(int shape, int dx, int dy) {
 
 Planner::Planner()
     : taken(static_cast<size_t>(WIDTH) * HEIGHT, 0),
+      crossed(static_cast<size_t>(WIDTH) * HEIGHT, 0),
+      crossedat(static_cast<size_t>(WIDTH) * HEIGHT, 0),
+      regionseen(static_cast<size_t>(WIDTH) * HEIGHT, 0),
       visited(static_cast<size_t>(WIDTH) * HEIGHT, 0),
       cellseen(GRIDSIZE, 0),
       big(BIGSIZE, 1),
@@ -44,23 +47,73 @@ Planner::Planner()
   queue.reserve(static_cast<size_t>(WIDTH) * HEIGHT);
 }
 
-void Planner::prepare(const Arena& a, int player, bool watchful) {
+void Planner::prepare(const Arena& a, int player, bool watchful, int frames) {
   arena = &a;
   me = player;
   careful = watchful;
+  lag = frames;
   if (++takenstamp == 0) {
     std::fill(taken.begin(), taken.end(), 0);
+    std::fill(crossed.begin(), crossed.end(), 0);
     takenstamp = 1;
   }
   // Where the other points go in this frame and the next, if they go on.
   for (int slot = 0; slot < SLOTS; ++slot) {
     const Sighting& s = a.player(slot);
     if (slot == me || !s.ingame || !s.alive || !s.started) continue;
-    int n = 2 * std::max(s.speed, 2) + 2;
+    int pace = std::max(s.speed, 2);
+    int n = (2 + lag) * pace + 2;
     for (int k = 1; k <= n; ++k) {
       int x = s.x + k * DX[s.dir], y = s.y + k * DY[s.dir];
       if (static_cast<unsigned>(x) >= WIDTH || static_cast<unsigned>(y) >= HEIGHT) break;
       taken[static_cast<size_t>(y) * WIDTH + x] = takenstamp;
+    }
+    // Farther on, a pixel of its way is lit from the frame it gets there:
+    // a crossing is free only for a point that gets there well before.
+    for (int k = n + 1; k <= (HORIZON + lag + 2) * pace; ++k) {
+      int x = s.x + k * DX[s.dir], y = s.y + k * DY[s.dir];
+      if (static_cast<unsigned>(x) >= WIDTH || static_cast<unsigned>(y) >= HEIGHT || a.lit(x, y)) break;
+      size_t i = static_cast<size_t>(y) * WIDTH + x;
+      if (crossed[i] == takenstamp && crossedat[i] <= (k - 1) / pace) continue;
+      crossed[i] = takenstamp;
+      crossedat[i] = static_cast<uint8_t>((k - 1) / pace);
+    }
+    if (lag == 0) continue;
+    // While this player's keys are on their way, the other may have turned
+    // already, unseen: all it can reach by the free ground, each pixel
+    // from the frame it could get there.
+    if (++regionstamp == 0) {
+      std::fill(regionseen.begin(), regionseen.end(), 0);
+      regionstamp = 1;
+    }
+    int reach = (HORIZON + lag + 1) * pace;
+    queue.clear();
+    regiondistance.clear();
+    if (static_cast<unsigned>(s.x) < WIDTH && static_cast<unsigned>(s.y) < HEIGHT) {
+      queue.push_back(s.y * WIDTH + s.x);
+      regiondistance.push_back(0);
+      regionseen[static_cast<size_t>(s.y) * WIDTH + s.x] = regionstamp;
+    }
+    for (size_t head = 0; head < queue.size(); ++head) {
+      int p = queue[head], d = regiondistance[head];
+      if (d >= reach) continue;
+      int px = p % WIDTH, py = p / WIDTH;
+      const int nx[4] = {px, px, px - 1, px + 1}, ny[4] = {py - 1, py + 1, py, py};
+      for (int k = 0; k < 4; ++k) {
+        if (a.lit(nx[k], ny[k])) continue;
+        size_t i = static_cast<size_t>(ny[k]) * WIDTH + nx[k];
+        if (regionseen[i] == regionstamp) continue;
+        regionseen[i] = regionstamp;
+        queue.push_back(static_cast<int>(i));
+        regiondistance.push_back(d + 1);
+        int when = d / pace;
+        if (when <= lag) {
+          taken[i] = takenstamp;
+        } else if (crossed[i] != takenstamp || crossedat[i] > when) {
+          crossed[i] = takenstamp;
+          crossedat[i] = static_cast<uint8_t>(when);
+        }
+      }
     }
   }
   near.clear();
@@ -70,18 +123,23 @@ void Planner::prepare(const Arena& a, int player, bool watchful) {
     // farther distance along x or y (the square soonest, the four-point
     // star's inner corners last).
     const Sighting& self = a.player(me);
-    int cover = HORIZON * std::max(self.speed, 3) + 2;
+    int cover = (HORIZON + lag) * std::max(self.speed, 3) + 2;
     for (const Blast& b : a.blasts()) {
       Near n{b.x, b.y, static_cast<int>(a.frame() - b.born) + 1, b.steps};
       int dx = std::abs(b.x - self.x), dy = std::abs(b.y - self.y);
       int nearest = std::max({0, dx - cover, dy - cover}), farthest = std::max(dx, dy) + cover;
-      if (nearest > 2 * (n.steps + HORIZON) + 1 || 4 * farthest < 2 * n.steps - 2) continue;
+      if (nearest > 2 * (n.steps + HORIZON + lag) + 1 || 4 * farthest < 2 * n.steps - 2) continue;
       near.push_back(n);
     }
   }
 }
 
+void Planner::commit(const std::vector<int>& pixels) {
+  for (int i : pixels) taken[static_cast<size_t>(i)] = takenstamp;
+}
+
 bool Planner::danger(int x, int y, int j) const {
+  j += lag;
   for (const Near& b : near) {
     if (b.lasts && b.steps + j >= b.lasts) continue;  // gone by then
     // Its outer ring at the time of that frame's move, one pixel to spare;
@@ -99,6 +157,8 @@ bool Planner::blocked(int x, int y, int j) const {
   if (arena->lit(x, y)) return true;
   size_t i = static_cast<size_t>(y) * WIDTH + x;
   if (taken[i] == takenstamp) return true;
+  // Another point's way: lit once it gets there, a frame to spare.
+  if (crossed[i] == takenstamp && lag + j + 1 >= crossedat[i]) return true;
   if (std::find(path.begin(), path.end(), static_cast<int>(i)) != path.end()) return true;
   return careful && !near.empty() && danger(x, y, j);
 }

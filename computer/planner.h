@@ -15,10 +15,13 @@ class Planner {
  public:
   Planner();
 
-  // Before a player's look-ahead: the pixels the other points are about to
-  // paint are as good as lit, and so, for `careful` players, are the rings
-  // of the explosions as they will have grown.
-  void prepare(const Arena& arena, int me, bool careful);
+  // Before a player's look-ahead, which starts `lag` frames from now (the
+  // frames its keys take to be played): the pixels the other points are
+  // about to paint are as good as lit, and so, for `careful` players, are
+  // the rings of the explosions as they will have grown.
+  void prepare(const Arena& arena, int me, bool careful, int lag = 0);
+  // Pixels the point paints before the look-ahead starts: as good as lit.
+  void commit(const std::vector<int>& pixels);
 
   // Pixel steps the point makes in each coming frame.
   static constexpr int HORIZON = 6;
@@ -54,13 +57,19 @@ class Planner {
   const Arena* arena = nullptr;
   int me = 0;
   bool careful = false;
+  int lag = 0;
   // The explosions that matter to this look-ahead: centre, steps made so
   // far, and how many it lasts (0 unknown).
   struct Near {
     int x, y, steps, lasts;
   };
   std::vector<Near> near;
-  std::vector<uint32_t> taken;     // stamp per pixel: the others' next pixels
+  std::vector<uint32_t> taken;      // stamp per pixel: the others' next pixels
+  std::vector<uint32_t> crossed;    // stamp per pixel: farther on the others' ways
+  std::vector<uint8_t> crossedat;   // the frame (from now) another gets there
+  std::vector<uint32_t> regionseen;  // stamp per pixel, for the others' reach
+  uint32_t regionstamp = 0;
+  std::vector<int> regiondistance;
   uint32_t takenstamp = 0;
   std::vector<uint32_t> visited;   // stamp per pixel, for the pixel flood
   uint32_t visitstamp = 0;

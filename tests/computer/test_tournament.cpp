@@ -4,9 +4,12 @@
 // are wide so that a better or worse player by a little does not break them.
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
+#include <utility>
 
 #include "QUARV2SW.h"
+#include "addon.h"
 #include "harness.h"
 #include "tournament.h"
 
@@ -116,6 +119,48 @@ TEST_F(TournamentTest, LevelsBeatTheLevelBelow) {
 TEST_F(TournamentTest, NormalPlayersLastTenSecondsAgainstThemselves) {
   Standings s = play(versus(Level::normal, Level::normal, 4, 7));
   for (double lived : s.lived) EXPECT_GE(lived / s.rounds, 10.0);
+}
+
+// Keys typed in a round are played `frames` frames late, as across
+// machines: the round's keys go to the other machines first.
+struct LateKeys : platform::Addon {
+  int frames;
+  bool open = false, replaying = false;
+  int waits = 0;
+  std::deque<std::pair<int, int16_t>> due;
+  explicit LateKeys(int frames) : frames(frames) {}
+  void graphics(bool o) override {
+    open = o;
+    due.clear();
+  }
+  bool typed(int16_t key) override {
+    if (!open || replaying) return false;
+    due.push_back({waits + 1 + frames, key});  // this wait is not counted yet
+    return true;
+  }
+  void waited(uint16_t) override {
+    ++waits;
+    replaying = true;
+    while (!due.empty() && due.front().first <= waits) {
+      platform::typekey(due.front().second);
+      due.pop_front();
+    }
+    replaying = false;
+  }
+};
+
+TEST_F(TournamentTest, PlayersWhoseKeysArePlayedLateStillLastTenSeconds) {
+  // Their first move shows how late their keys are played, and they plan
+  // from where their point will be by then.
+  LateKeys late(2);
+  platform::addaddon(&late);
+  for (Level level : {Level::normal, Level::hard}) {
+    SCOPED_TRACE(computer::levelname(level));
+    Standings s = play(versus(level, level, 4, 11));
+    double lived = (s.lived[0] + s.lived[1]) / 2 / s.rounds;
+    EXPECT_GE(lived, 10.0);
+  }
+  platform::removeaddon(&late);
 }
 
 }  // namespace
