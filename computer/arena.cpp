@@ -22,6 +22,8 @@ constexpr int MAXRUN = 80;
 constexpr int BURSTOFFSET = 20;
 constexpr int BURSTREACH = 6;
 constexpr int BURSTSTEPS = 35;
+// An explosion's first step draws its rings of radius 1 and 2.
+constexpr int FIRSTREACH = 2;
 // The longest a random explosion can last.
 constexpr int LONGESTBLAST = 200;
 // At most two random explosions go off in a frame; more new yellow than a
@@ -73,8 +75,9 @@ bool Arena::look(const uint8_t* screen, uint16_t ms) {
       if (!showing && opening >= 0) {
         framesrunning = true;
         frames = 1;
-        // A spiral shows nothing in its first step: the pause after it
-        // looks just like a first frame when the game delay is that pause.
+        // Should an opening explosion's first step show nothing, the pause
+        // after it would look just like a first frame when the game delay
+        // is that pause: the next waits look for an opening still to come.
         checksleft = ms == OPENINGPAUSE ? 2 : 0;
         frame = true;
         if (wantcells) buildgrid();
@@ -169,10 +172,9 @@ int Arena::centre(const std::vector<int>& pixels, uint8_t colour, int& bestx, in
     maxy = std::max(maxy, y);
   }
   // Cut by an edge of the screen, the first rings reach out from the
-  // centre as far as on the side that shows: two pixels for every shape
-  // but the spiral, whose first rings show one step later, four out.
+  // centre as far as on the side that shows: two pixels, for every shape.
   // Elsewhere the centre is sought about the middle.
-  int reach = explosionshape == 5 ? 4 : 2;
+  const int reach = FIRSTREACH;
   auto middle = [reach](int low, int high, int size, int& slack) {
     slack = 0;
     if (low == 0 && high < size - 1) return std::max(0, high - reach);
@@ -260,10 +262,9 @@ void Arena::follow(int slot) {
     s.y = oldy;
   }
   if (s.started && (burst(c, s.x, s.y) || burst(c, oldx, oldy))) {
-    // It burst in the last frame, or, when its explosions are spirals, the
-    // frame before, whose first rings showed nothing.
+    // It burst in the frame before this wait.
     s.alive = false;
-    s.diedat = frames - (explosionshape == 5 ? 2 : 1);
+    s.diedat = frames - 1;
     for (int k = 0; k < 5; ++k) {
       static const int off[5][2] = {{0, 0}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
       booms.push_back({s.x + off[k][0] * BURSTOFFSET, s.y + off[k][1] * BURSTOFFSET, s.diedat + 1, BURSTSTEPS, c});
@@ -381,7 +382,7 @@ void Arena::watchblasts() {
                              }),
               booms.end());
   for (Blast& b : booms) {
-    if (b.steps || b.colour != RANDOMCOLOUR || explosionshape == 5) continue;
+    if (b.steps || b.colour != RANDOMCOLOUR) continue;
     int n = static_cast<int>(frames - b.born) + 1;
     if (n < 2) continue;
     bool wiped = true;
@@ -420,10 +421,10 @@ void Arena::watchblasts() {
         if (b.born == frames && std::abs(b.x - px) <= 12 && std::abs(b.y - py) <= 12) known = true;
       }
       if (known) continue;
-      // Its first rings reach two pixels out (a spiral's, shown a step
-      // late, four): more new yellow than that about the spot is a ring
-      // of an older explosion showing through a gap.
-      int reach = explosionshape == 5 || explosionshape == 6 ? 4 : 2;
+      // Its first rings reach two pixels out: more new yellow than that
+      // about the spot is a ring of an older explosion showing through a
+      // gap.
+      const int reach = FIRSTREACH;
       pixels.clear();
       int minx = WIDTH, maxx = -1, miny = HEIGHT, maxy = -1;
       for (int y = std::max(0, py - 8); y <= std::min(HEIGHT - 1, py + 8); ++y) {
@@ -439,7 +440,6 @@ void Arena::watchblasts() {
       if (pixels.empty() || maxx - minx > 2 * reach || maxy - miny > 2 * reach) continue;
       Blast b{0, 0, frames, 0, RANDOMCOLOUR};
       centre(pixels, RANDOMCOLOUR, b.x, b.y);
-      if (explosionshape == 5) b.born = frames - 1;  // its first step showed nothing
       booms.push_back(b);
       ++found;
     }

@@ -97,7 +97,7 @@ class Arena {
   // from the moment their first rings show.
   const std::vector<Blast>& blasts() const { return booms; }
   // The shape the explosions take, as the options menu says (0..5, 6 any
-  // shape); the first rings of a spiral show only in its second step.
+  // shape): how soon a growing ring reaches a point depends on it.
   void setshape(int s) { explosionshape = s; }
   int shape() const { return explosionshape; }
 

@@ -73,27 +73,22 @@ TEST_F(ArenaTest, StartIsTheCentreOfTheOpeningExplosionInEveryShape) {
       arena.setshape(shape);  // as the menu shows it
       opening(x, y, 9);
       EXPECT_TRUE(arena.player(1).ingame);
-      // A spiral shows its first rings in its second step, off the axes: cut
-      // by a corner, only a pixel or two of it may show.
-      int slack = shape == 5 ? 4 : 0;
-      EXPECT_NEAR(arena.player(1).x, x, slack);
-      EXPECT_NEAR(arena.player(1).y, y, slack);
+      EXPECT_EQ(arena.player(1).x, x);
+      EXPECT_EQ(arena.player(1).y, y);
       EXPECT_FALSE(arena.player(0).ingame) << "no opening in its colour";
       EXPECT_TRUE(look(7)) << "nothing of any colour left: the first frame";
     }
   }
 }
 
-TEST_F(ArenaTest, PauseAfterAnInvisibleFirstStepIsNoFirstFrame) {
-  // A spiral's first step draws nothing, so the pause after it looks like
-  // the first frame when the game delay is the 3 ms of the openings.
-  explosiontype = 5;
-  arena.setshape(5);
+TEST_F(ArenaTest, PauseBeforeAnOpeningThatShowsLateIsNoFirstFrame) {
+  // Were an opening explosion's first step to show nothing, the pause after
+  // it would look like the first frame when the game delay is the 3 ms of
+  // the openings; the next explosion's rings show that it was not.
   player[0].set(12, 'w', 's', 'a', 'd', 'q', 'e');
   opening(200, 200, 12);
-  ExplosionClass second(400, 300, -50, 9);
-  second.go();
   EXPECT_TRUE(look(3)) << "looks like the first frame";
+  ExplosionClass second(400, 300, -50, 9);
   second.go();
   EXPECT_FALSE(look(3));
   EXPECT_TRUE(arena.falsestart());
