@@ -4,6 +4,7 @@
 set -euo pipefail
 quarv=$(realpath "$1")
 source=$(dirname "$(realpath "$0")")/../../src/main.cpp
+manual=$(dirname "$(realpath "$0")")/../../dist/quarv.6
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -91,5 +92,7 @@ options=$(grep -o 'strcmp(arg, "--[a-z-]*")' "$source" | grep -o -- '--[a-z-]*' 
 [ -n "$options" ] || fail "no options found in $source"
 for option in $options; do
   grep -q -- "^ *$option\b" help.txt || fail "--help does not list $option"
+  # The manual page writes each dash as \-.
+  grep -qF -- "${option//-/\\-}" "$manual" || fail "the manual page does not list $option"
 done
 echo "errors: ok"
