@@ -2,23 +2,7 @@
 # Computer players through the real binary: the options that name them are
 # checked, a tournament prints its table and repeats with its seed, and a
 # headless match of computer players repeats with its seed and replays.
-set -euo pipefail
-quarv=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-# Runs a command with its output in out.txt and err.txt, its exit in $status.
-run() {
-  set +e
-  "$@" >out.txt 2>err.txt
-  status=$?
-  set -e
-}
+. "$(dirname "$(realpath "$0")")/tools.bash" "$1"
 
 # Lists and options that are refused: exit 2 and a word on stderr.
 while IFS= read -r args; do

@@ -4,23 +4,8 @@
 # of 7 ms, delays adding up to the round's length, and last the picture
 # that --render saves; --every and --scale; the tools' errors; the progress
 # bar only on a terminal.
-set -euo pipefail
-quarv=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+. "$(dirname "$(realpath "$0")")/tools.bash" "$1"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-# Runs a command with its output in out.txt and err.txt, its exit in $status.
-run() {
-  set +e
-  "$@" >out.txt 2>err.txt
-  status=$?
-  set -e
-}
 # The last picture of a GIF as it shows, as a PNG.
 lastpicture() {
   convert "$1" -coalesce "$work/coalesced-%04d.png"

@@ -4,16 +4,7 @@
 # its first 255 characters only, and the game goes on with the next line.
 #
 # Usage: headless_longline.sh path/to/quarv
-set -euo pipefail
-quarv=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+. "$(dirname "$(realpath "$0")")/tools.bash" "$1"
 
 QUESTION="Enter new game delay (0-1000): "
 # The menu's entry 2, the huge line (a number far out of range, so the

@@ -1,25 +1,9 @@
 #!/usr/bin/env bash
 # What the command line does with a record that cannot be opened, with
 # options that do not fit, and what --help lists.
-set -euo pipefail
-quarv=$(realpath "$1")
-source=$(dirname "$(realpath "$0")")/../../src/main.cpp
-manual=$(dirname "$(realpath "$0")")/../../dist/quarv.6
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-# Runs a command with its output in out.txt and err.txt, its exit in $status.
-run() {
-  set +e
-  "$@" >out.txt 2>err.txt
-  status=$?
-  set -e
-}
+. "$(dirname "$(realpath "$0")")/tools.bash" "$1"
+source=$here/../../src/main.cpp
+manual=$here/../../dist/quarv.6
 
 # The tools: the message with the name upper-cased and its extension, exit 1,
 # and no picture.

@@ -6,16 +6,7 @@
 # shape, around centres all over the 16-bit plane, twenty such explosions
 # leave the picture that one of them leaves.  (bench/hostile.sh measures
 # how long such records take.)
-set -euo pipefail
-quarv=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+. "$(dirname "$(realpath "$0")")/tools.bash" "$1"
 
 # hostile NAME COUNT X Y SHAPE: COUNT explosions of size -32768 at (X, Y) in frame 257.
 hostile() {

@@ -1,12 +1,7 @@
 #!/usr/bin/env bash
 # quarv --render: replays a record with no window and writes its last
 # picture as a 640 x 480 PNG in the 16 standard colours.
-set -euo pipefail
-quarv=$(realpath "$1")
-here=$(dirname "$(realpath "$0")")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+. "$(dirname "$(realpath "$0")")/tools.bash" "$1"
 
 # Prints a PNG's width and height, and the colour of every pixel named on
 # the command line as r,g,b, with the window tests' picture reader.

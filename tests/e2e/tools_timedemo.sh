@@ -1,16 +1,8 @@
 #!/usr/bin/env bash
 # quarv --timedemo: replays a record as fast as it can and prints one line,
 # "<frames> frames, <seconds> s, <rate> frames/s"; --max-frames bounds it.
-set -euo pipefail
-quarv=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+. "$(dirname "$(realpath "$0")")/tools.bash" "$1"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 line='^[0-9]+ frames, [0-9]+(\.[0-9]+)? s, [0-9]+(\.[0-9]+)? frames/s$'
 
 # Player 2 reaches the border in frame 100, which ends the replay.  The name

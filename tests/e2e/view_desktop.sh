@@ -3,17 +3,9 @@
 # game1.qrv to be application/x-quarv-record and opens them with the
 # viewer's entry, quarv --view %f, which the menus do not list; the game's
 # own entry starts the game with no file.
-set -euo pipefail
-quarv=$(realpath "$1")
-build=$(dirname "$quarv")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+. "$(dirname "$(realpath "$0")")/tools.bash" "$1"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+build=$(dirname "$quarv")
 
 cmake --install "$build" --prefix "$work/usr" >install.txt 2>&1 || fail "install failed: $(cat install.txt)"
 apps=$work/usr/share/applications

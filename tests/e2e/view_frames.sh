@@ -3,17 +3,7 @@
 # N-th replayed frame, the one whose events carry 256 + N, with the
 # explosions of that moment still under way; a frame past the end of the
 # replay gives its final picture.
-set -euo pipefail
-quarv=$(realpath "$1")
-here=$(dirname "$(realpath "$0")")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+. "$(dirname "$(realpath "$0")")/tools.bash" "$1"
 
 # Prints the colour of every pixel named as x,y, one r,g,b a line.
 pixels() {
