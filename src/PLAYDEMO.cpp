@@ -38,6 +38,10 @@ enum class Read { ok, end, bad };
 // Set when an event could not be read whole: no further event is replayed.
 bool eventsended = false;
 
+// Events replayed between two looks at the keyboard within one frame (a
+// fraction of a millisecond of reading).
+constexpr uint32_t EVENTSBETWEENLOOKS = 4096;
+
 // One decimal number with an optional sign, after any white space.  A number
 // outside low..high is bad, and so is anything that is not a number.
 Read readnumber(FILE* fp, long long low, long long high, long long& value) {
@@ -128,9 +132,13 @@ Stop replay(FILE* fp, int16_t& playersleft) {
     ++track;
     ++playbackframes;
     dodelay();
+    // A frame may hold millions of events; the keyboard is looked at now
+    // and then, so that a window is still answered meanwhile.
+    uint32_t events = 0;
     while (loaded != 0 && track == loaded) {
       processkey(fp, playersleft);
       loaded = (eventsended || std::feof(fp)) ? 0 : readframe(fp);
+      if (++events % EVENTSBETWEENLOOKS == 0) platform::keywaiting();
     }
     for (int i = 0; i < numplayers; ++i) {
       if (!dead[i]) player[i].move();
