@@ -29,6 +29,14 @@
                                               switch NumLock to reach a keypad digit)
   screen.py close WINDOW                      asks the window to close, as a window
                                               manager's close button does
+  screen.py keytosize WINDOW SIZE KEYSYM...   presses the keys together (alt Return:
+                                              Alt held, Return pressed), then prints the
+                                              milliseconds from sending the last one
+                                              until the window is SIZE (WIDTHxHEIGHT);
+                                              fails after 10 s
+  screen.py closetoexit WINDOW PID            asks the window to close and prints the
+                                              milliseconds until process PID has ended
+                                              (gone, or a zombie); fails after 10 s
   screen.py title WINDOW                      prints the window's title (UTF-8)
   screen.py icon WINDOW                       prints the window's icons as SIZExSIZE,
                                               each followed by its pixels as hex digits
@@ -526,8 +534,8 @@ def xlib():
     return x, display
 
 
-def press(names):
-    x, display = xlib()
+def xtest(x, display):
+    """The fake key function, and one that gives the key code of a key name."""
     xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
     xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
     x.XStringToKeysym.restype = ctypes.c_ulong
@@ -535,15 +543,72 @@ def press(names):
     x.XKeysymToKeycode.restype = ctypes.c_ubyte
     x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
     x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    for name in names:
+
+    def keycode(name):
         code = x.XKeysymToKeycode(display, x.XStringToKeysym(name.encode()))
         if not code:
             sys.exit("no key for " + name)
+        return code
+    return xtst.XTestFakeKeyEvent, keycode
+
+
+def press(names):
+    x, display = xlib()
+    fake, keycode = xtest(x, display)
+    for name in names:
+        code = keycode(name)
         for down in (1, 0):
-            xtst.XTestFakeKeyEvent(display, code, down, 0)
+            fake(display, code, down, 0)
             x.XSync(display, 0)
             time.sleep(0.03)
     x.XCloseDisplay(display)
+
+
+def waitfor(start, done, what, timeout=10):
+    """Milliseconds from start (time.monotonic()) until done() holds, looked
+    at every half millisecond."""
+    while not done():
+        if time.monotonic() - start > timeout:
+            sys.exit("%s: not within %g s" % (what, timeout))
+        time.sleep(0.0005)
+    return (time.monotonic() - start) * 1000
+
+
+def keytosize(window, size, names):
+    x, display = xlib()
+    fake, keycode = xtest(x, display)
+    codes = [keycode(name) for name in names]
+    x.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p] + [ctypes.c_void_p] * 6
+    want = tuple(int(v) for v in size.split("x"))
+
+    def hassize():
+        root = ctypes.c_ulong()
+        at, at2 = ctypes.c_int(), ctypes.c_int()
+        w, h, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+        x.XGetGeometry(display, window, ctypes.byref(root), ctypes.byref(at), ctypes.byref(at2),
+                       ctypes.byref(w), ctypes.byref(h), ctypes.byref(border), ctypes.byref(depth))
+        return (w.value, h.value) == want
+
+    for code in codes[:-1]:
+        fake(display, code, 1, 0)
+    x.XSync(display, 0)
+    start = time.monotonic()
+    fake(display, codes[-1], 1, 0)
+    x.XSync(display, 0)
+    took = waitfor(start, hassize, "the window did not become " + size)
+    for code in reversed(codes):
+        fake(display, code, 0, 0)
+    x.XSync(display, 0)
+    x.XCloseDisplay(display)
+    return took
+
+
+def ended(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] in "ZX"
+    except (FileNotFoundError, ProcessLookupError):
+        return True
 
 
 def numlock():
@@ -607,9 +672,8 @@ def icons(window):
     return found
 
 
-def close(window):
+def sendclose(x, display, window):
     """Sends WM_DELETE_WINDOW, the close request of the window's title bar."""
-    x, display = xlib()
     event = ClientMessage()
     event.type = 33  # ClientMessage
     event.window = window
@@ -619,7 +683,23 @@ def close(window):
     event.data[1] = 0  # CurrentTime
     x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
     x.XFlush(display)
+
+
+def close(window):
+    x, display = xlib()
+    sendclose(x, display, window)
     x.XCloseDisplay(display)
+
+
+def closetoexit(window, pid):
+    x, display = xlib()
+    x.XInternAtom(display, b"WM_PROTOCOLS", 0)  # asked before the clock starts
+    x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    start = time.monotonic()
+    sendclose(x, display, window)
+    took = waitfor(start, lambda: ended(pid), "the game did not end")
+    x.XCloseDisplay(display)
+    return took
 
 
 # ------------------------------------------------------------------ main
@@ -661,6 +741,12 @@ def main(argv):
         return 0
     if args[0] == "close":
         close(int(args[1], 0))
+        return 0
+    if args[0] == "keytosize":
+        print("%.1f" % keytosize(int(args[1], 0), args[2], args[3:]))
+        return 0
+    if args[0] == "closetoexit":
+        print("%.1f" % closetoexit(int(args[1], 0), int(args[2])))
         return 0
     if args[0] == "title":
         sys.stdout.buffer.write(windowproperty(int(args[1], 0), "_NET_WM_NAME", "UTF8_STRING") + b"\n")
