@@ -358,4 +358,27 @@ std::vector<Area> gather(std::vector<Area> parts, int rows, int gap) {
   return out;
 }
 
+namespace {
+
+// Changes are looked for in bands of this many rows, and drawn as runs of
+// columns that are this many columns apart or more.
+constexpr int CHANGEBAND = 8;
+constexpr int CHANGEGAP = 16;
+// They are sent to the display taken together over this many window rows,
+// and joined across gaps narrower than this many window columns.
+constexpr int SENDROWS = 64;
+constexpr int SENDGAP = 64;
+
+}  // namespace
+
+void findparts(const Scaler& scaler, const uint8_t* now, uint8_t* shown, int width, int height,
+               ChangedParts& parts) {
+  parts.drawn.clear();
+  for (const Area& c : takechanges(now, shown, width, height, CHANGEBAND, CHANGEGAP)) {
+    Area a = scaler.cover(c.x, c.y, c.x + c.w, c.y + c.h);
+    if (!a.empty()) parts.drawn.push_back(a);
+  }
+  parts.sent = gather(parts.drawn, SENDROWS, SENDGAP);
+}
+
 }  // namespace platform::sdl

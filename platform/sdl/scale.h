@@ -84,6 +84,17 @@ std::vector<Area> takechanges(const uint8_t* now, uint8_t* shown, int width, int
 // Every pixel of a part lies in one of them.
 std::vector<Area> gather(std::vector<Area> parts, int rows, int gap);
 
+// What changed in a picture, in window pixels: the parts to draw again, and
+// the fewer, coarser rectangles that hold them, to send to the display.
+struct ChangedParts {
+  std::vector<Area> drawn, sent;
+};
+
+// Brings `shown` up to date with `now` (both width x height, as `scaler` was
+// set up for) and gives the window's parts that changed.
+void findparts(const Scaler& scaler, const uint8_t* now, uint8_t* shown, int width, int height,
+               ChangedParts& parts);
+
 // Mixes two 32-bit pixels channel by channel: `share` of a (0..256), the rest b.
 inline uint32_t mix(uint32_t a, uint32_t b, unsigned share) {
   const unsigned rest = 256 - share;

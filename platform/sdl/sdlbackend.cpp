@@ -49,14 +49,6 @@ constexpr microseconds BLINK(114286);
 // A picture changed between waits is shown by pollkeys once this much time
 // has passed since the last one.
 constexpr milliseconds POLLPRESENT(16);
-// Changes are looked for in bands of this many rows, and sent as runs of
-// columns that are this many columns apart or more.
-constexpr int CHANGEBAND = 8;
-constexpr int CHANGEGAP = 16;
-// They are sent to the display taken together over this many window rows,
-// and joined across gaps narrower than this many window columns.
-constexpr int SENDROWS = 64;
-constexpr int SENDGAP = 64;
 // Between waits, the window's events are taken at most this often.
 constexpr milliseconds POLLEVENTS(2);
 // A picture put off within a wait is drawn only when twice what the last
@@ -352,14 +344,10 @@ Clock::time_point SdlBackend::nextblink(Clock::time_point now) const {
 bool SdlBackend::findchanges(const uint8_t* pixels, int width, int height) {
   changed.clear();
   sent.clear();
-  std::vector<Area> parts;
-  for (const Area& c : takechanges(pixels, shownpixels.data(), width, height, CHANGEBAND, CHANGEGAP)) {
-    Area a = scaler.cover(c.x, c.y, c.x + c.w, c.y + c.h);
-    if (a.empty()) continue;
-    changed.push_back({a.x, a.y, a.w, a.h});
-    parts.push_back(a);
-  }
-  for (const Area& a : gather(std::move(parts), SENDROWS, SENDGAP)) sent.push_back({a.x, a.y, a.w, a.h});
+  ChangedParts parts;
+  findparts(scaler, pixels, shownpixels.data(), width, height, parts);
+  for (const Area& a : parts.drawn) changed.push_back({a.x, a.y, a.w, a.h});
+  for (const Area& a : parts.sent) sent.push_back({a.x, a.y, a.w, a.h});
   return !changed.empty();
 }
 
