@@ -15,11 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "PLAYDEMO.h"
-#include "QUARV2SW.h"
 #include "addon.h"
-#include "backend.h"
-#include "headless.h"
+#include "scenes.h"
 
 namespace {
 
@@ -45,21 +42,8 @@ class FrameClock : public platform::Addon {
 };
 
 void BM_ReplayFrames(benchmark::State& state, const char* scene) {
-  platform::ScriptedBackend backend;
-  platform::setbackend(&backend);
   FrameClock clock;
-  platform::addaddon(&clock);
-  std::string name = std::string(QUARV_SCENES) + "/" + scene;
-  for (auto _ : state) {
-    std::string program = "quarv", fname = name;  // the name gets its extension appended
-    char* args[] = {program.data(), fname.data(), nullptr};
-    checkparams(2, args);
-    if (!playbackopened) {
-      state.SkipWithError("the scene could not be opened");
-      break;
-    }
-  }
-  platform::removeaddon(&clock);
+  replayscene(state, scene, clock);
   std::vector<double>& f = clock.frames;
   if (f.empty()) return;
   std::sort(f.begin(), f.end());

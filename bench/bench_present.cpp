@@ -13,11 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "PLAYDEMO.h"
-#include "QUARV2SW.h"
 #include "addon.h"
-#include "backend.h"
-#include "headless.h"
+#include "scenes.h"
 #include "platform.h"
 #include "scale.h"
 
@@ -85,21 +82,8 @@ void report(benchmark::State& state, const char* name, std::vector<double>& v) {
 }
 
 void BM_Present(benchmark::State& state, const char* scene) {
-  platform::ScriptedBackend backend;
-  platform::setbackend(&backend);
   Presenter presenter(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  platform::addaddon(&presenter);
-  std::string name = std::string(QUARV_SCENES) + "/" + scene;
-  for (auto _ : state) {
-    std::string program = "quarv", fname = name;  // the name gets its extension appended
-    char* args[] = {program.data(), fname.data(), nullptr};
-    checkparams(2, args);
-    if (!playbackopened) {
-      state.SkipWithError("the scene could not be opened");
-      break;
-    }
-  }
-  platform::removeaddon(&presenter);
+  replayscene(state, scene, presenter);
   if (presenter.total.empty()) return;
   state.counters["frames"] = static_cast<double>(presenter.total.size());
   state.counters["pixels_per_frame"] = presenter.pixels / static_cast<double>(presenter.total.size());
