@@ -25,6 +25,7 @@
 #include "signals.h"
 #include "snapshot.h"
 #include "textscreen.h"
+#include "worker.h"
 #include "xshm.h"
 
 namespace platform::sdl {
@@ -141,8 +142,22 @@ class SdlBackend final : public Backend {
     SDL_Surface* surface = nullptr;  // SDL's, locked, or the canvas
   };
   Target target(bool& fresh);
+  // Into the shared picture, the changes are drawn off the game's thread;
+  // while that goes on, the picture, what is shown and the scaler are the
+  // painter's, and the picture is sent once it is done.
+  Worker painter;
+  struct Painting {
+    Target target;
+    bool full = false;
+    Clock::time_point start, found, handed;  // of the present that handed it over
+  } painting;
+  bool painted = false;  // the painter is done, the picture not sent yet
   void fillbars(const Target& t, const Area& area);
+  void paint(const Target& t, bool full);
   void send(const Target& t, bool everything);
+  void sendpainted();
+  void logpresent(Clock::time_point start, Clock::time_point found, Clock::duration drawing,
+                  Clock::duration sending, bool full);
   // False when there was nothing to draw into, or it is busy (`deferred`).
   bool present(bool force);
   void handle(const SDL_Event& event);
@@ -161,6 +176,7 @@ SdlBackend* thewindow = nullptr;  // the one window there is
 
 SdlBackend::~SdlBackend() {
   if (thewindow == this) thewindow = nullptr;
+  painter.end();  // done with the shared picture
   shared.reset();
   if (canvas) SDL_FreeSurface(canvas);
   if (window) SDL_DestroyWindow(window);
@@ -459,6 +475,19 @@ bool SdlBackend::present(bool force) {
   const auto now = Clock::now();
   lastlook = now;
   bool fresh = false;
+  if (painter.busy()) {
+    if (!painter.finished()) {
+      deferred = true;  // sent once painted
+      return false;
+    }
+    painted = true;
+  }
+  if (painted) {
+    painted = false;
+    sendpainted();
+    deferred = false;
+    return true;
+  }
   const Target t = target(fresh);
   if (!t.pixels) {
     deferred = true;  // drawn once the display has taken the last picture
@@ -503,7 +532,26 @@ bool SdlBackend::present(bool force) {
     return true;
   }
   const auto found = Clock::now();
+  shown = true;
+  showngraphics = graphics;
+  shownwidth = t.w;
+  shownheight = t.h;
+  mustpresent = false;
 
+  if (useshared && painter.start([this, t, full] { paint(t, full); })) {
+    painting = Painting{t, full, now, found, Clock::now()};
+    deferred = true;  // to be sent once painted
+    return true;
+  }
+  paint(t, full);
+  const auto drawn = Clock::now();
+  send(t, full);
+  logpresent(now, found, drawn - found, Clock::now() - drawn, full);
+  return true;
+}
+
+// Draws what changed, or with `full` everything, into `t`.
+void SdlBackend::paint(const Target& t, bool full) {
   if (full) {
     fillbars(t, scaler.area());
     scaler.draw(shownpixels.data(), palette.data(), t.pixels, t.pitch, scaler.area());
@@ -512,24 +560,29 @@ bool SdlBackend::present(bool force) {
       scaler.draw(shownpixels.data(), palette.data(), t.pixels, t.pitch, Area{r.x, r.y, r.w, r.h});
     }
   }
-  const auto drawn = Clock::now();
-  send(t, full);
+}
 
-  shown = true;
-  showngraphics = graphics;
-  shownwidth = t.w;
-  shownheight = t.h;
-  mustpresent = false;
-  const auto done = Clock::now();
-  presentcost = std::max(done - now, presentcost * 7 / 8);
+// Sends the picture that the painter has drawn.
+void SdlBackend::sendpainted() {
+  const auto start = Clock::now();
+  send(painting.target, painting.full);
+  logpresent(painting.start, painting.found, painting.handed - painting.found, Clock::now() - start,
+             painting.full);
+}
+
+// Notes what a picture cost the game's thread: finding the changes (from
+// `start` to `found`), drawing them or handing them over, and sending them.
+void SdlBackend::logpresent(Clock::time_point start, Clock::time_point found, Clock::duration drawing,
+                            Clock::duration sending, bool full) {
+  const auto total = found - start + drawing + sending;
+  presentcost = std::max(total, presentcost * 7 / 8);
   if (framelog) {
     auto us = [](Clock::duration d) { return static_cast<long long>(duration_cast<microseconds>(d).count()); };
     long long area = 0;
     for (const SDL_Rect& r : sent) area += static_cast<long long>(r.w) * r.h;
-    std::fprintf(framelog, "p %lld %lld %lld %lld %lld %zu %lld\n", wallclock(), us(done - now), us(found - now),
-                 us(drawn - found), us(done - drawn), full ? 1 : sent.size(), full ? -1 : area);
+    std::fprintf(framelog, "p %lld %lld %lld %lld %lld %zu %lld\n", wallclock(), us(total), us(found - start),
+                 us(drawing), us(sending), full ? 1 : sent.size(), full ? -1 : area);
   }
-  return true;
 }
 
 bool SdlBackend::showgraphics() {
@@ -646,6 +699,9 @@ void SdlBackend::takeevents(Clock::time_point deadline) {
     SDL_PumpEvents();
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
     lastevents = Clock::now();
+    // A picture painted is taken now, even if it is sent only later: the
+    // painter's signal must not keep the sleep that follows awake.
+    if (painter.busy() && painter.finished()) painted = true;
     if (!mustpresent && !deferred) return;
     if (deadline != Clock::time_point::max() && lastevents + 2 * presentcost + PRESENTMARGIN > deadline) {
       deferred = true;
@@ -655,7 +711,8 @@ void SdlBackend::takeevents(Clock::time_point deadline) {
   }
 }
 
-// Sleeps until `wake`, or until the display connection has something.
+// Sleeps until `wake`, or until the display connection has something, or
+// the painter has done its picture.
 //
 // SDL's own wait (SDL_WaitEventTimeout) is not used: on X11 it wakes itself
 // by sending an event to the window over a second connection, and when the
@@ -669,10 +726,11 @@ void SdlBackend::sleepuntil(Clock::time_point wake) const {
   if (eventfd < 0) wake = std::min(wake, now + POLLSTEP);
   auto left = duration_cast<std::chrono::nanoseconds>(wake - now).count();
   struct timespec timeout = {static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
-  struct pollfd fds[2];
+  struct pollfd fds[3];
   nfds_t n = 0;
   if (eventfd >= 0) fds[n++] = {eventfd, POLLIN, 0};
   if (signalwakefd() >= 0) fds[n++] = {signalwakefd(), POLLIN, 0};
+  if (painter.busy()) fds[n++] = {painter.readyfd(), POLLIN, 0};  // a picture painted, to be sent
   ppoll(fds, n, &timeout, nullptr);
 }
 
