@@ -8,25 +8,21 @@
 
 startx 1024x768
 startwm
-startgame --scale 1
+# Seed 7 starts the players away from the border and from each other.
+SEED=7
+startgame --scale 1 --seed $SEED
 waitscreen 10 menu.ppm look hastext menu.ppm --window "$WINDOW" "Pick an option (1-9,0):" || fail "no menu"
 keys 2; typetext 50; keys Return
 keys 3; typetext 32767; keys Return
 keys 4; typetext 32767; keys Return
-keys 5 y
-waitscreen 5 ask.ppm look hastext ask.ppm --window "$WINDOW" \
-  "Enter filename to record (8-letter max, no extension):" || fail "no question for the file name"
-typetext T; keys Return
-waitscreen 5 menu.ppm look hastext menu.ppm --window "$WINDOW" \
-  "5)Record game (On/Off)              (YES:T.QRV)" || fail "recording is not on"
+recordas T
 
-look opening --window "$WINDOW" 15 watching >plan.txt &
-WATCHER=$!
-waitfile 10 watching || fail "the watcher did not start"
-keys 9
-wait "$WATCHER" || fail "$(cat plan.txt)"
-eval "$(cat plan.txt)"
+# The record is made once the opening explosions are over and the keys
+# typed during them thrown away: from then on the round takes keys.
+eval "$(look seeded $SEED)"
 note "players at $P1AT and $P2AT; player 1 goes $P1H, player 2 $P2V"
+keys 9
+waitfile 10 T.QRV || fail "the round did not start"
 
 [ "$(look numlock)" = on ] || keys Num_Lock
 declare -A KEYPAD=([up]=KP_8 [down]=KP_5)
@@ -46,9 +42,7 @@ read -r -d "" -a record <T.QRV || true  # one line, no line end
 [ "${record[0]}" = 2 ] || fail "the record is not of two players: ${record[*]:0:10}"
 x1=${record[1]} y1=${record[2]} x2=${record[3]} y2=${record[4]}
 [ "${record[*]:5:5}" = "0 0 0 0 0" ] || fail "unexpected shape or handicaps: ${record[*]:0:10}"
-near() { local d=$(($1 - $2)); [ ${d#-} -le 100 ]; }
-near "$x1" "${P1AT%,*}" && near "$y1" "${P1AT#*,}" && near "$x2" "${P2AT%,*}" && near "$y2" "${P2AT#*,}" ||
-  fail "the record's start places $x1,$y1 $x2,$y2 are not where the explosions were"
+[ "$x1,$y1 $x2,$y2" = "$P1AT $P2AT" ] || fail "the record's start places $x1,$y1 $x2,$y2 are not $P1AT $P2AT of seed $SEED"
 declare -A CODE=([a]=97 [d]=100 [up]=56 [down]=53)
 keycodes=()
 for ((i = 10; i + 1 < ${#record[@]}; i += 2)); do
@@ -64,26 +58,15 @@ want="${CODE[$P1H]} ${CODE[$P2V]} 87"
 env -u DISPLAY "$QUARV" --headless --timedemo T >timedemo.out || fail "the record does not replay"
 grep -Eq "^[0-9]+ frames, " timedemo.out || fail "timedemo said: $(cat timedemo.out)"
 env -u DISPLAY "$QUARV" --render T --output replay.png >/dev/null || fail "the record does not render"
-# An opening explosion near the border cuts a gap there that the replay
-# does not have, and a player starting in it crashes at once in the
-# replay; the trails are compared only when both started clear of that.
-awayfromborder() { [ "$1" -ge 100 ] && [ "$1" -le 539 ] && [ "$2" -ge 100 ] && [ "$2" -le 379 ]; }
-if awayfromborder "$x1" "$y1" && awayfromborder "$x2" "$y2"; then
-  look arena replay.png count12\>=12 count9\>=12 || fail "the replay has not both trails"
-else
-  note "a start near the border: the replay's trails are not compared"
-fi
+# (Both start clear of the border: an opening explosion there would cut a
+# gap that the replay does not have.)
+look arena replay.png count12\>=12 count9\>=12 || fail "the replay has not both trails"
 
 # The window destroyed from outside (no close request) in a recorded round.
 startgame --scale 1
 waitscreen 10 menu.ppm look hastext menu.ppm --window "$WINDOW" "Pick an option (1-9,0):" || fail "no menu the second time"
 keys 2; typetext 30; keys Return
-keys 5 y
-waitscreen 5 ask.ppm look hastext ask.ppm --window "$WINDOW" \
-  "Enter filename to record (8-letter max, no extension):" || fail "no question for the file name"
-typetext U; keys Return
-waitscreen 5 menu.ppm look hastext menu.ppm --window "$WINDOW" \
-  "5)Record game (On/Off)              (YES:U.QRV)" || fail "recording U is not on"
+recordas U
 keys 9
 waitscreen 10 arena.ppm look arena arena.ppm --window "$WINDOW" border\>=0.5 || fail "no arena"
 waitfile 5 U.QRV || fail "the round did not open its record"

@@ -6,7 +6,9 @@
 . "$(dirname "$0")/../sdl/xsession.sh" "$1"
 
 startx 1024x768
-startgame --scale 1
+# Seed 7 starts the players away from the border and from each other.
+SEED=7
+startgame --scale 1 --seed $SEED
 [ "$(windowsize)" = 640x480 ] || fail "window is $(windowsize), not 640x480 at --scale 1"
 
 waitscreen 10 menu.ppm look hastext menu.ppm --window "$WINDOW" "Pick an option (1-9,0):" ||
@@ -20,14 +22,13 @@ waitscreen 5 menu.ppm look hastext menu.ppm --window "$WINDOW" \
   "3)Change chance of small explosions (currently 32767)" \
   "4)Change chance of large explosions (currently 32767)" || fail "the menu did not take the settings"
 
-# The opening explosions of both players come and go; where they went off
-# the players stand, unseen until they move.
-look opening --window "$WINDOW" 15 watching >plan.txt &
-WATCHER=$!
-waitfile 10 watching || fail "the watcher did not start"
+# Recorded: the record is made once the opening explosions are over and
+# the keys typed during them thrown away, so from then on the round takes
+# keys.  The players stand where the seed put them, unseen until they move.
+recordas R
+eval "$(look seeded $SEED)"
 keys 9
-wait "$WATCHER" || fail "$(cat plan.txt)"
-eval "$(cat plan.txt)"
+waitfile 10 R.QRV || fail "the round did not start"
 note "players at $P1AT and $P2AT; player 1 goes $P1H then $P1V, player 2 $P2V then $P2H"
 shot arena.ppm
 look arena arena.ppm --window "$WINDOW" "border>=0.75" count12==0 count9==0 || fail "no border"

@@ -19,11 +19,7 @@ for signal in TERM INT HUP QUIT; do
   waitscreen 10 menu.ppm look hastext menu.ppm --window "$WINDOW" "Pick an option (1-9,0):" || fail "no menu"
   keys 3; typetext 32767; keys Return
   keys 4; typetext 32767; keys Return
-  keys 5 y
-  waitscreen 5 ask.ppm look hastext ask.ppm --window "$WINDOW" \
-    "Enter filename to record (8-letter max, no extension):" || fail "no question for the file name"
-  typetext "$name"; keys Return
-  waitscreen 5 menu.ppm look hastext menu.ppm --window "$WINDOW" "(YES:$name.QRV)" || fail "recording is not on"
+  recordas "$name"
   keys 9
   waitscreen 10 arena.ppm look arena arena.ppm --window "$WINDOW" border\>=0.5 || fail "no arena"
   waitfile 5 "$name.QRV" || fail "the round did not open its record"

@@ -23,14 +23,14 @@ look text quarv-0002.png >saved.txt
 grep -qxF "1)Change number of players          (currently 2)" saved.txt || fail "the saved picture is not the menu"
 grep -qxF "Pick an option (1-9,0):" saved.txt || fail "the saved picture is not the menu"
 
-# A round with random explosions as rare as they go; its arena saved.
+# A round with random explosions as rare as they go; its arena saved once
+# the opening explosions are over, which the record's file tells: it is
+# made right after them.
 keys 3; typetext 32767; keys Return
 keys 4; typetext 32767; keys Return
-look opening --window "$WINDOW" 15 watching >plan.txt &
-WATCHER=$!
-waitfile 10 watching || fail "the watcher did not start"
+recordas R
 keys 9
-wait "$WATCHER" || fail "$(cat plan.txt)"
+waitfile 10 R.QRV || fail "the round did not start"
 keys F12
 waitfile 5 quarv-0004.png || fail "F12 in the arena saved no quarv-0004.png"
 [ "$(look size quarv-0004.png)" = 640x480 ] || fail "the arena saved as $(look size quarv-0004.png)"

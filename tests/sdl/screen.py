@@ -19,6 +19,12 @@
                                               P1H=a|d P2V=up|down P1V=w|s
                                               P2H=left|right, each leading away from
                                               the other player
+  screen.py seeded SEED                       prints, in the same form, turns and start
+                                              places of players 1 and 2 in a round that
+                                              --seed SEED started: the round's first
+                                              random numbers place them (explosion shape
+                                              0 to 5: with 6 the opening explosions draw
+                                              their shapes in between)
   screen.py bars IMAGE --window ID            succeeds when the window is black around
                                               its 4:3 picture, and the bars are there
   screen.py size IMAGE                        WIDTHxHEIGHT of a picture
@@ -503,6 +509,24 @@ def plan(where):
     return {"P1H": p1h, "P2V": p2v, "P1V": p1v, "P2H": p2h}
 
 
+def seeded(seed, players=2):
+    """Where the players of a round seeded with `seed` start: x then y for
+    each, drawn from the game's generator (a 32-bit linear congruential one,
+    its bits 16 to 30 a number 0..32767, scaled as random * n / 32768)."""
+    state = seed & 0xFFFFFFFF
+
+    def draw(n):
+        nonlocal state
+        state = (state * 1103515245 + 12345) & 0xFFFFFFFF
+        return ((state >> 16) & 0x7FFF) * n // 32768
+
+    places = []
+    for _ in range(players):
+        x = draw(640)
+        places.append((x, draw(480)))
+    return places
+
+
 def check(figure, expression):
     for op in (">=", "<=", "==", ">", "<"):
         if op in expression:
@@ -731,6 +755,11 @@ def main(argv):
             return 1
         print(" ".join("%s=%s" % kv for kv in plan(where).items()),
               "P1AT=%d,%d P2AT=%d,%d" % (where[12] + where[9]))
+        return 0
+    if args[0] == "seeded":
+        first, second = seeded(int(args[1]))[:2]
+        print(" ".join("%s=%s" % kv for kv in plan({12: first, 9: second}).items()),
+              "P1AT=%d,%d P2AT=%d,%d" % (first + second))
         return 0
     if args[0] == "blink":
         on, off = watchcursor(window, int(args[1]), int(args[2]))

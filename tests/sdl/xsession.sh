@@ -10,6 +10,7 @@
 #                             untouched (KP_8 with NumLock on, KP_Up with it off)
 #   typetext TEXT             characters typed as they are
 #   shot FILE.ppm             the whole screen
+#   recordas NAME             at the menu: recording on, into NAME.QRV
 #   look ARGS...              tests/sdl/screen.py ARGS...
 #
 # Everything happens in a temporary directory, which goes away at the end
@@ -149,6 +150,19 @@ waitscreen() {
     fi
     sleep 0.1
   done
+}
+
+# At the menu, switches recording on under NAME (capitals) and waits for
+# the menu to say so.  The round makes the record's file right after its
+# opening explosions, once the keys typed during them are thrown away: the
+# file's coming tells the test that the round now takes keys.
+recordas() {
+  keys 5 y
+  waitscreen 5 ask.ppm look hastext ask.ppm --window "$WINDOW" \
+    "Enter filename to record (8-letter max, no extension):" || fail "no question for the file name"
+  typetext "$1"; keys Return
+  waitscreen 5 menu.ppm look hastext menu.ppm --window "$WINDOW" \
+    "5)Record game (On/Off)              (YES:$1.QRV)" || fail "recording $1 is not on"
 }
 
 # Waits up to SECONDS for FILE to exist.
