@@ -152,6 +152,9 @@ class SdlBackend final : public Backend {
     Clock::time_point start, found, handed;  // of the present that handed it over
   } painting;
   bool painted = false;  // the painter is done, the picture not sent yet
+  Clock::duration painttook{};  // the painter's last picture took, written by it
+  Clock::duration paintcost{};  // how long a picture takes the painter, from the last ones
+  Clock::time_point paintdue;   // when the picture in hand should be done
   void fillbars(const Target& t, const Area& area);
   void paint(const Target& t, bool full);
   void send(const Target& t, bool everything);
@@ -481,6 +484,7 @@ bool SdlBackend::present(bool force) {
       return false;
     }
     painted = true;
+    paintcost = std::max(painttook, paintcost * 7 / 8);
   }
   if (painted) {
     painted = false;
@@ -538,8 +542,15 @@ bool SdlBackend::present(bool force) {
   shownheight = t.h;
   mustpresent = false;
 
-  if (useshared && painter.start([this, t, full] { paint(t, full); })) {
-    painting = Painting{t, full, now, found, Clock::now()};
+  auto job = [this, t, full] {
+    const auto start = Clock::now();
+    paint(t, full);
+    painttook = Clock::now() - start;
+  };
+  if (useshared && painter.start(job)) {
+    const auto handed = Clock::now();
+    painting = Painting{t, full, now, found, handed};
+    paintdue = handed + paintcost;
     deferred = true;  // to be sent once painted
     return true;
   }
@@ -701,7 +712,10 @@ void SdlBackend::takeevents(Clock::time_point deadline) {
     lastevents = Clock::now();
     // A picture painted is taken now, even if it is sent only later: the
     // painter's signal must not keep the sleep that follows awake.
-    if (painter.busy() && painter.finished()) painted = true;
+    if (painter.busy() && painter.finished()) {
+    painted = true;
+    paintcost = std::max(painttook, paintcost * 7 / 8);
+  }
     if (!mustpresent && !deferred) return;
     if (deadline != Clock::time_point::max() && lastevents + 2 * presentcost + PRESENTMARGIN > deadline) {
       deferred = true;
@@ -724,13 +738,23 @@ void SdlBackend::sleepuntil(Clock::time_point wake) const {
   // With no display connection to wait on, the window's events are looked
   // at every POLLSTEP.
   if (eventfd < 0) wake = std::min(wake, now + POLLSTEP);
-  auto left = duration_cast<std::chrono::nanoseconds>(wake - now).count();
-  struct timespec timeout = {static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
   struct pollfd fds[3];
   nfds_t n = 0;
   if (eventfd >= 0) fds[n++] = {eventfd, POLLIN, 0};
   if (signalwakefd() >= 0) fds[n++] = {signalwakefd(), POLLIN, 0};
-  if (painter.busy()) fds[n++] = {painter.readyfd(), POLLIN, 0};  // a picture painted, to be sent
+  // A picture being painted is looked for when it should be done, going by
+  // the last ones, and only after that does the painter's signal wake the
+  // sleep: woken by the painter's thread, the game's thread tends to move to
+  // that one's processor, and its waits then overran their end more often.
+  if (painter.busy()) {
+    if (paintdue > now) {
+      wake = std::min(wake, paintdue);
+    } else {
+      fds[n++] = {painter.readyfd(), POLLIN, 0};  // a picture painted, to be sent
+    }
+  }
+  auto left = duration_cast<std::chrono::nanoseconds>(wake - now).count();
+  struct timespec timeout = {static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
   ppoll(fds, n, &timeout, nullptr);
 }
 
