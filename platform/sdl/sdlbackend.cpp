@@ -550,7 +550,7 @@ bool SdlBackend::present(bool force) {
   if (useshared && painter.start(job)) {
     const auto handed = Clock::now();
     painting = Painting{t, full, now, found, handed};
-    paintdue = handed + paintcost;
+    paintdue = handed + paintcost * 5 / 4 + microseconds(100);
     deferred = true;  // to be sent once painted
     return true;
   }
@@ -743,9 +743,10 @@ void SdlBackend::sleepuntil(Clock::time_point wake) const {
   if (eventfd >= 0) fds[n++] = {eventfd, POLLIN, 0};
   if (signalwakefd() >= 0) fds[n++] = {signalwakefd(), POLLIN, 0};
   // A picture being painted is looked for when it should be done, going by
-  // the last ones, and only after that does the painter's signal wake the
-  // sleep: woken by the painter's thread, the game's thread tends to move to
-  // that one's processor, and its waits then overran their end more often.
+  // the last ones (with a margin), and only after that does the painter's
+  // signal wake the sleep: woken by the painter's thread, the game's thread
+  // tends to move to that one's processor, and there its waits overran
+  // their end, and its sends to the display took a millisecond, more often.
   if (painter.busy()) {
     if (paintdue > now) {
       wake = std::min(wake, paintdue);
