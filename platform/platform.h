@@ -37,11 +37,28 @@ void putpixel(int16_t x, int16_t y, int16_t color);
 int16_t getpixel(int16_t x, int16_t y);
 // Segment from (x1, y1) to (x2, y2), both end points included.
 void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+
+// A point of the plane.
+struct Point {
+  int16_t x, y;
+};
+// The segments from points[0] to points[1], points[1] to points[2] and on to
+// points[count - 1], in that order, each the pixels line() draws between its
+// two points; fewer than two points draw nothing.
+void polyline(const Point* points, int count);
+// The pixels at the points, each as putpixel() would put it in `color`.
+void putpixels(const Point* points, int count, int16_t color);
 // Outline of the rectangle with these corners.
 void rectangle(int16_t left, int16_t top, int16_t right, int16_t bottom);
 // Arc of the circle about (x, y), counter-clockwise from start to end degrees,
 // counted from 3 o'clock; any integer angle means its remainder modulo 360.
 void arc(int16_t x, int16_t y, int16_t start, int16_t end, int16_t radius);
+// Arcs of one circle, arc(x, y, spans[i].start, spans[i].end, radius) for
+// each of the count spans in turn.
+struct Span {
+  int16_t start, end;
+};
+void arcs(int16_t x, int16_t y, const Span* spans, int count, int16_t radius);
 // Circle outline about (x, y).
 void circle(int16_t x, int16_t y, int16_t radius);
 

@@ -53,7 +53,7 @@ uint64_t stored = 0;
 
 uint8_t colorindex(int16_t color) { return static_cast<uint8_t>(color & 15); }
 
-bool onscreen(int64_t x, int64_t y) { return x >= 0 && x < WIDTH && y >= 0 && y < HEIGHT; }
+bool onscreen(int x, int y) { return static_cast<unsigned>(x) < WIDTH && static_cast<unsigned>(y) < HEIGHT; }
 
 // Offsets into the screen array are 64-bit, so that a store at a fixed step
 // from one is a single instruction.
@@ -96,7 +96,6 @@ void store(Offset at, Word w) {
 // len >= 1 pixels of a row from `left` on: two overlapping words of the
 // largest size that fits, or memset for long runs.
 void fillrow(Offset left, int len, Word w) {
-  STORED(len);
   if (len >= 16)
     std::memset(pixels + left, static_cast<uint8_t>(w), static_cast<size_t>(len));
   else if (len >= 8)
@@ -107,6 +106,13 @@ void fillrow(Offset left, int len, Word w) {
     store<2>(left, w), store<2>(left + len - 2, w);
   else
     pixels[left] = static_cast<uint8_t>(w);
+}
+
+// len >= 1 pixels down a column from `at`.
+void fillcolumn(Offset at, int len, uint8_t c) {
+  for (; len >= 8; len -= 8, at += 8 * WIDTH)
+    for (int k = 0; k < 8; ++k) pixels[at + k * WIDTH] = c;
+  for (; len > 0; --len, at += WIDTH) pixels[at] = c;
 }
 
 // ---------------------------------------------------------------- lines
@@ -128,11 +134,16 @@ void fillrow(Offset left, int len, Word w) {
 // is Q = n / m or Q + 1 pixels, the extra one decided by an error term.  A
 // row run is stored as two overlapping words, a column run as Q stores at
 // fixed offsets and perhaps one more.
+//
+// Most of a segment's cost is what it costs to start: the segments of the
+// explosions are some dozens of pixels long.  So a segment with both end
+// points on the screen goes from its end points to its stores in one
+// function of its orientation and run length, without a test per pixel.
 
 // The part of a segment to draw: a first run of `first` pixels from `at`,
 // then (when `last` is not 0) `middle` full runs and a last run of `last`
 // pixels, each run one minor step on from the one before.  A full run is q
-// pixels, and one more when e - r2 falls below 0.
+// pixels, and one more when e - r2 falls below 0; e then grows by twom.
 struct Runs {
   Offset at = 0;
   int first = 0, middle = 0, last = 0;
@@ -140,103 +151,226 @@ struct Runs {
   int e = 0;
 };
 
-// len >= 1 pixels down a column from `at`.
-void fillcolumn(Offset at, int len, uint8_t c) {
-  STORED(len);
-  for (; len >= 4; len -= 4, at += 4 * WIDTH) {
-    pixels[at] = c;
-    pixels[at + WIDTH] = c;
-    pixels[at + 2 * WIDTH] = c;
-    pixels[at + 3 * WIDTH] = c;
+// The count runs between the first and the last: fulls(k) stores k full
+// runs, longer() one run of q + 1, each stepping on to the next run.
+//
+// When at most one run in four is longer (as on every arm of a star, where
+// n mod m is a few pixels at most), the runs up to the next longer one are
+// counted at once, e / r2 of them, and stored without an error term.
+template <class Fulls, class Longer>
+[[gnu::always_inline]] inline void middleruns(int count, int r2, int twom, int e, Fulls fulls, Longer longer) {
+  if (4 * r2 <= twom) {
+    for (;;) {
+      const int shorts = r2 ? e / r2 : count;
+      if (shorts >= count) return fulls(count);
+      fulls(shorts);
+      longer();
+      count -= shorts + 1;
+      e += twom - r2 * (shorts + 1);
+    }
   }
-  for (; len > 0; --len, at += WIDTH) pixels[at] = c;
+  for (; count > 0; --count) {
+    e -= r2;
+    if (e < 0) {
+      e += twom;
+      longer();
+    } else {
+      fulls(1);
+    }
+  }
 }
 
-// The runs of an x-major segment, each a row run from left to right and the
-// step to the next row; the full runs are stored as two K-byte words each
-// (K <= q; K 0 for runs too long for one word).  Everything the loop uses is
-// in locals: a store to the screen may alias anything, so the compiler would
-// reload a member after each one.
+// count times run(0) and a step from `at`, two runs at a time where it
+// can: run(d) stores the run d past `at`.
+template <class Run>
+[[gnu::always_inline]] inline void repeatruns(int count, Offset& at, Offset step, Run run) {
+  if (count & 1) {
+    run(0);
+    at += step;
+  }
+  if (count < 2) return;
+  const Offset end = at + (count & ~1) * step;
+  do {
+    run(0);
+    run(step);
+    at += 2 * step;
+  } while (at != end);
+}
+
+// A run of K <= len <= 2K pixels of a row as two K-byte words (K 0: any
+// length).
 template <int K>
-[[gnu::noinline]] void rowruns(const Runs& r, Offset rowstep, Word w) {
+[[gnu::always_inline]] inline void rowrun(Offset at, int len, Word w) {
+  if constexpr (K == 0) {
+    fillrow(at, len, w);
+  } else {
+    store<K>(at, w);
+    store<K>(at + len - K, w);
+  }
+}
+
+// The first or the last run of a whole segment, q / 2 or one more pixels:
+// two words of K or K / 2 bytes.
+template <int K>
+[[gnu::always_inline]] inline void rowend(Offset at, int len, Word w) {
+  if constexpr (K <= 1) {
+    rowrun<K>(at, len, w);
+  } else {
+    if (len >= K)
+      rowrun<K>(at, len, w);
+    else
+      rowrun<K / 2>(at, len, w);
+  }
+}
+
+// A run of Q pixels down a column at fixed offsets (Q 0: a loop of len).
+template <int Q>
+[[gnu::always_inline]] inline void columnrun(Offset at, int len, uint8_t c) {
+  if constexpr (Q == 0) {
+    fillcolumn(at, len, c);
+  } else {
+    for (int k = 0; k < Q; ++k) pixels[at + k * WIDTH] = c;
+  }
+}
+
+// The first or the last run of a whole segment: (Q + 1) / 2 pixels, or one
+// more.
+template <int Q>
+[[gnu::always_inline]] inline void columnend(Offset at, int len, uint8_t c) {
+  if constexpr (Q == 0) {
+    fillcolumn(at, len, c);
+  } else {
+    constexpr int H = (Q + 1) / 2;
+    columnrun<H>(at, H, c);
+    if (len > H) pixels[at + H * WIDTH] = c;
+  }
+}
+
+// A whole segment of n = q * m + rem steps along its major axis and m >= 1
+// along its minor one, walked forwards from `at`, with d as above.  Its
+// first run has ceil((n + d) / 2m) pixels and its last floor((n - d) / 2m)
+// + 1, so both are q / 2 or one more; e starts the error term of the runs
+// between them.  Each x-major one is stored as row runs from left to right
+// and the step to the next row, the full runs as two K-byte words each
+// (K <= q < 2K; K 0 for runs of 16 and more).  Everything the loops use is
+// in locals: a store to the screen may alias anything, so the compiler
+// would reload a member after each one.
+template <int K>
+[[gnu::noinline]] void rowsegment(Offset at, int m, int q, int rem, int d, Offset rowstep) {
+  const Word w = repeated(drawcolor);
+  const int half = q >> 1, odd = q & 1;
+  const Offset step = q + rowstep;
+  auto fulls = [&](int count) { repeatruns(count, at, step, [&](Offset d) { rowrun<K>(at + d, q, w); }); };
+  auto runs = [&](int first, int last, auto middle) {
+    rowend<K>(at, first, w);
+    at += first + rowstep;
+    middle();
+    rowend<K>(at, last, w);
+  };
+  if (rem == 0) return runs(half + (odd | d), half + (odd | !d), [&] { fulls(m - 1); });
+  runs(half + 1, half + 1, [&] {
+    middleruns(m - 1, 2 * rem, 2 * m, (odd ? m : 2 * m) - rem - d, fulls, [&] {
+      rowrun<K>(at, q + 1, w);
+      at += step + 1;
+    });
+  });
+}
+
+// The same for a y-major segment, each run down a column: Q stores at fixed
+// offsets (Q 0: q of them in a loop), and the extra pixel of a long run.
+template <int Q>
+[[gnu::noinline]] void columnsegment(Offset at, int m, int q, int rem, int d, Offset colstep) {
+  const uint8_t c = drawcolor;
+  const int half = q >> 1, odd = q & 1;
+  const Offset step = q * WIDTH + colstep;
+  auto fulls = [&](int count) { repeatruns(count, at, step, [&](Offset d) { columnrun<Q>(at + d, q, c); }); };
+  auto runs = [&](int first, int last, auto middle) {
+    columnend<Q>(at, first, c);
+    at += first * WIDTH + colstep;
+    middle();
+    columnend<Q>(at, last, c);
+  };
+  if (rem == 0) return runs(half + (odd | d), half + (odd | !d), [&] { fulls(m - 1); });
+  runs(half + 1, half + 1, [&] {
+    middleruns(m - 1, 2 * rem, 2 * m, (odd ? m : 2 * m) - rem - d, fulls, [&] {
+      columnrun<Q>(at, q, c);
+      pixels[at + q * WIDTH] = c;
+      at += step + WIDTH;
+    });
+  });
+}
+
+using Segment = void (*)(Offset, int, int, int, int, Offset);
+
+// By q (1..15, then 16 and more; 0 is no segment).
+constexpr Segment ROWSEGMENTS[17] = {nullptr,       rowsegment<1>, rowsegment<2>, rowsegment<2>, rowsegment<4>,
+                                     rowsegment<4>, rowsegment<4>, rowsegment<4>, rowsegment<8>, rowsegment<8>,
+                                     rowsegment<8>, rowsegment<8>, rowsegment<8>, rowsegment<8>, rowsegment<8>,
+                                     rowsegment<8>, rowsegment<0>};
+// By q (1..8, then 9 and more).
+constexpr Segment COLUMNSEGMENTS[10] = {nullptr,          columnsegment<1>, columnsegment<2>, columnsegment<3>,
+                                        columnsegment<4>, columnsegment<5>, columnsegment<6>, columnsegment<7>,
+                                        columnsegment<8>, columnsegment<0>};
+
+// A part of a segment, its runs found by clippedline() below: the same,
+// but with first and last runs of any length.
+template <int K>
+[[gnu::noinline]] void rowpart(const Runs& r, Offset rowstep) {
+  const Word w = repeated(drawcolor);
   Offset at = r.at;
   fillrow(at, r.first, w);
   if (r.last == 0) return;
   at += r.first + rowstep;
-  const int q = r.q, r2 = r.r2, twom = r.twom;
-  int e = r.e;
-  for (int count = r.middle; count > 0; --count) {
-    int d = e - r2;
-    int len = q;
-    if (d < 0) {
-      d += twom;
-      ++len;
-    }
-    e = d;
-    if constexpr (K == 0) {
-      fillrow(at, len, w);
-    } else {
-      STORED(len);
-      store<K>(at, w);
-      store<K>(at + len - K, w);
-    }
-    at += len + rowstep;
-  }
+  const int q = r.q;
+  const Offset step = q + rowstep;
+  middleruns(
+      r.middle, r.r2, r.twom, r.e, [&](int count) { repeatruns(count, at, step, [&](Offset d) { rowrun<K>(at + d, q, w); }); },
+      [&] {
+        rowrun<K>(at, q + 1, w);
+        at += step + 1;
+      });
   fillrow(at, r.last, w);
 }
 
-// The same for a y-major segment, each run down a column: Q stores at fixed
-// offsets (Q 0: q of them in a loop), and the extra pixel when the error
-// term asks for it.
 template <int Q>
-[[gnu::noinline]] void columnruns(const Runs& r, Offset colstep, uint8_t c) {
+[[gnu::noinline]] void columnpart(const Runs& r, Offset colstep) {
+  const uint8_t c = drawcolor;
   Offset at = r.at;
   fillcolumn(at, r.first, c);
   if (r.last == 0) return;
   at += r.first * WIDTH + colstep;
-  const int q = r.q, r2 = r.r2, twom = r.twom;
-  int e = r.e;
-  for (int count = r.middle; count > 0; --count) {
-    int d = e - r2;
-    STORED(q + (d < 0));
-    if constexpr (Q > 0) {
-      for (int k = 0; k < Q; ++k) pixels[at + k * WIDTH] = c;
-      at += Q * WIDTH;
-    } else {
-      for (int k = 0; k < q; ++k, at += WIDTH) pixels[at] = c;
-    }
-    if (d < 0) {
-      d += twom;
-      pixels[at] = c;
-      at += WIDTH;
-    }
-    e = d;
-    at += colstep;
-  }
+  const int q = r.q;
+  const Offset step = q * WIDTH + colstep;
+  middleruns(
+      r.middle, r.r2, r.twom, r.e,
+      [&](int count) { repeatruns(count, at, step, [&](Offset d) { columnrun<Q>(at + d, q, c); }); },
+      [&] {
+        columnrun<Q>(at, q, c);
+        pixels[at + q * WIDTH] = c;
+        at += step + WIDTH;
+      });
   fillcolumn(at, r.last, c);
 }
 
-void drawruns(bool xmajor, const Runs& r, int sb) {
-  const uint8_t c = drawcolor;
+void drawpart(bool xmajor, const Runs& r, int sb) {
   if (xmajor) {
-    const Word w = repeated(c);
     const Offset rowstep = sb * WIDTH;
-    if (r.q >= 16) return rowruns<0>(r, rowstep, w);
-    if (r.q >= 8) return rowruns<8>(r, rowstep, w);
-    if (r.q >= 4) return rowruns<4>(r, rowstep, w);
-    if (r.q >= 2) return rowruns<2>(r, rowstep, w);
-    return rowruns<1>(r, rowstep, w);
+    if (r.q >= 16) return rowpart<0>(r, rowstep);
+    if (r.q >= 8) return rowpart<8>(r, rowstep);
+    if (r.q >= 4) return rowpart<4>(r, rowstep);
+    if (r.q >= 2) return rowpart<2>(r, rowstep);
+    return rowpart<1>(r, rowstep);
   }
   switch (r.q) {
-    case 1: return columnruns<1>(r, sb, c);
-    case 2: return columnruns<2>(r, sb, c);
-    case 3: return columnruns<3>(r, sb, c);
-    case 4: return columnruns<4>(r, sb, c);
-    case 5: return columnruns<5>(r, sb, c);
-    case 6: return columnruns<6>(r, sb, c);
-    case 7: return columnruns<7>(r, sb, c);
-    case 8: return columnruns<8>(r, sb, c);
-    default: return columnruns<0>(r, sb, c);
+    case 1: return columnpart<1>(r, sb);
+    case 2: return columnpart<2>(r, sb);
+    case 3: return columnpart<3>(r, sb);
+    case 4: return columnpart<4>(r, sb);
+    case 5: return columnpart<5>(r, sb);
+    case 6: return columnpart<6>(r, sb);
+    case 7: return columnpart<7>(r, sb);
+    case 8: return columnpart<8>(r, sb);
+    default: return columnpart<0>(r, sb);
   }
 }
 
@@ -259,6 +393,7 @@ void drawruns(bool xmajor, const Runs& r, int sb) {
   }
   if (steps.empty()) return;
   const int64_t j0 = steps.lo, j1 = steps.hi;
+  STORED(j1 - j0 + 1);
   const int64_t k0 = (2 * j0 * mm + nn - d) / (2 * nn), k1 = (2 * j1 * mm + nn - d) / (2 * nn);
   const int64_t a = a0 + j0, b = b0 + sb * k0;
   Runs r;
@@ -276,56 +411,68 @@ void drawruns(bool xmajor, const Runs& r, int sb) {
     r.r2 = 2 * (n % m);
     r.twom = 2 * m;
   }
-  drawruns(xmajor, r, sb);
+  drawpart(xmajor, r, sb);
 }
 
-// The runs of a walk on the screen from the offset `at`, n steps forwards
-// along its major axis and m >= 1 along the minor one.
-Runs walk(Offset at, int n, int m, int d) {
-  Runs r;
-  r.at = at;
-  const int q = n / m, rem = n - q * m;
-  r.q = q;
-  r.r2 = 2 * rem;
-  r.twom = 2 * m;
-  r.first = q & 1 ? q / 2 + 1 : q / 2 + (rem + d > 0);  // ceil((n + d) / 2m)
-  r.e = 2 * m * r.first - (n + d);
-  r.middle = m - 1;
-  r.last = q / 2 + 1 - (!(q & 1) && rem == 0 && d);  // floor((n - d) / 2m) + 1
-  return r;
-}
-
-template <bool XMAJOR>
-void runsline(Offset at, int n, int m, int sb, int d) {
-  drawruns(XMAJOR, walk(at, n, m, d), sb);
-}
-
-void drawline(int x1, int y1, int x2, int y2) {
+// A segment with both end points on the screen.
+[[gnu::always_inline]] inline void wholeline(int x1, int y1, int x2, int y2) {
   const int dx = x2 - x1, dy = y2 - y1;
   const int adx = std::abs(dx), ady = std::abs(dy);
   // Walk forwards from the first end point, or from the second with d 1.
   if (adx >= ady) {
     const bool back = dx < 0;
+    const Offset at = back ? place(x2, y2) : place(x1, y1);
+    STORED(adx + 1);
+    if (ady == 0) return fillrow(at, adx + 1, repeated(drawcolor));  // a single pixel too
+    const int q = adx / ady, rem = adx % ady;
+    const Offset rowstep = (dy < 0) != back ? -WIDTH : WIDTH;
+    ROWSEGMENTS[std::min(q, 16)](at, ady, q, rem, back, rowstep);
+  } else {
+    const bool back = dy < 0;
+    const Offset at = back ? place(x2, y2) : place(x1, y1);
+    STORED(ady + 1);
+    if (adx == 0) return fillcolumn(at, ady + 1, drawcolor);
+    const int q = ady / adx, rem = ady % adx;
+    const int colstep = (dx < 0) != back ? -1 : 1;
+    COLUMNSEGMENTS[std::min(q, 9)](at, adx, q, rem, back, colstep);
+  }
+}
+
+// Any other segment: none at all when both end points lie beyond one edge.
+[[gnu::noinline]] void partline(int x1, int y1, int x2, int y2) {
+  if ((x1 < 0 && x2 < 0) || (x1 >= WIDTH && x2 >= WIDTH) || (y1 < 0 && y2 < 0) || (y1 >= HEIGHT && y2 >= HEIGHT))
+    return;
+  const int dx = x2 - x1, dy = y2 - y1;
+  const int adx = std::abs(dx), ady = std::abs(dy);
+  if (adx >= ady) {
+    const bool back = dx < 0;
     const int x = back ? x2 : x1, y = back ? y2 : y1, sy = back ? -dy : dy;
-    if (x >= 0 && x + adx < WIDTH && static_cast<unsigned>(y) < HEIGHT && static_cast<unsigned>(y + sy) < HEIGHT) {
-      if (sy == 0)
-        fillrow(place(x, y), adx + 1, repeated(drawcolor));  // a single pixel too
-      else
-        runsline<true>(place(x, y), adx, ady, sy < 0 ? -1 : 1, back);
-    } else {
-      clippedline(true, x, y, adx, ady, sy < 0 ? -1 : 1, back);
-    }
+    clippedline(true, x, y, adx, ady, sy < 0 ? -1 : 1, back);
   } else {
     const bool back = dy < 0;
     const int x = back ? x2 : x1, y = back ? y2 : y1, sx = back ? -dx : dx;
-    if (y >= 0 && y + ady < HEIGHT && static_cast<unsigned>(x) < WIDTH && static_cast<unsigned>(x + sx) < WIDTH) {
-      if (sx == 0)
-        fillcolumn(place(x, y), ady + 1, drawcolor);
-      else
-        runsline<false>(place(x, y), ady, adx, sx < 0 ? -1 : 1, back);
-    } else {
-      clippedline(false, y, x, ady, adx, sx < 0 ? -1 : 1, back);
-    }
+    clippedline(false, y, x, ady, adx, sx < 0 ? -1 : 1, back);
+  }
+}
+
+void drawline(int x1, int y1, int x2, int y2) {
+  if (onscreen(x1, y1) && onscreen(x2, y2))
+    wholeline(x1, y1, x2, y2);
+  else
+    partline(x1, y1, x2, y2);
+}
+
+// The segments of a chain; each corner is tested once.
+void drawpolyline(const Point* p, int count) {
+  if (count < 2) return;
+  bool was = onscreen(p[0].x, p[0].y);
+  for (int i = 1; i < count; ++i) {
+    const bool is = onscreen(p[i].x, p[i].y);
+    if (was && is)
+      wholeline(p[i - 1].x, p[i - 1].y, p[i].x, p[i].y);
+    else
+      partline(p[i - 1].x, p[i - 1].y, p[i].x, p[i].y);
+    was = is;
   }
 }
 
@@ -383,26 +530,34 @@ Offset pixelat(const Circle& c, const Octant& o, int a, int b) {
   return place(c.cx + o.sx * u, c.cy + o.sy * v);
 }
 
-// The offsets a of one eighth whose pixels are on the screen.
-Range visible(const Circle& c, const Octant& o) {
-  // The coordinate that is a itself is linear in a.
-  Range a = Range{0, c.last} & (o.swapped ? onscreen(c.cy, o.sy, HEIGHT) : onscreen(c.cx, o.sx, WIDTH));
-  if (a.empty()) return a;
-  // The other one is b(a), which never grows with a: b(a) >= lo for
-  // a^2 < r^2 - lo^2 + lo, and b(a) <= hi for a^2 >= r^2 - hi^2 - hi.
-  const Range band = o.swapped ? onscreen(c.cx, o.sx, WIDTH) : onscreen(c.cy, o.sy, HEIGHT);
+// The offsets a at which b(a), which never grows with a, lies in `band`:
+// b(a) >= lo for a^2 < r^2 - lo^2 + lo, and b(a) <= hi for a^2 >= r^2 - hi^2
+// - hi.
+Range across(const Circle& c, Range band) {
   if (band.hi < 0 || band.lo > c.r) return {1, 0};
+  Range a = {0, c.r};
   if (band.lo > 0) {
     const int64_t limit = c.rr - band.lo * band.lo + band.lo - 1;
     if (limit < 0) return {1, 0};
-    a.hi = std::min(a.hi, isqrt(limit));
+    a.hi = isqrt(limit);
   }
   if (band.hi < c.r) {
     const int64_t limit = c.rr - band.hi * band.hi - band.hi;
-    if (limit > 0) a.lo = std::max(a.lo, isqrt(limit - 1) + 1);
+    if (limit > 0) a.lo = isqrt(limit - 1) + 1;
   }
   return a;
 }
+
+// The offsets of `a` (within 0..last) of one eighth whose pixels are on
+// the screen: the coordinate that is a itself is linear in a, the other is
+// b(a).
+Range visible(const Circle& c, const Octant& o, Range a) {
+  a = a & (o.swapped ? onscreen(c.cy, o.sy, HEIGHT) : onscreen(c.cx, o.sx, WIDTH));
+  if (a.empty()) return a;
+  return a & across(c, o.swapped ? onscreen(c.cx, o.sx, WIDTH) : onscreen(c.cy, o.sy, HEIGHT));
+}
+
+Range visible(const Circle& c, const Octant& o) { return visible(c, o, {0, c.last}); }
 
 // Pixels lo..hi of eighth K of the circle of r^2 = rr about (cx, cy), all
 // on the screen; b is b(lo).
@@ -537,21 +692,35 @@ constexpr std::array<Band, 255> BANDS = bands(std::make_index_sequence<255>());
 
 // A circle partly on the screen: each eighth's visible offsets are a range,
 // and where the same eighths are visible over a stretch of offsets, the
-// stretch is walked once for all of them.
+// stretch is walked once for all of them.  The ranges come from four
+// columns (cx + a, cx - a, cx + b, cx - b) and four rows, each found once.
 void clippedcircle(const Circle& c) {
+  const Range along[2][2] = {{onscreen(c.cx, 1, WIDTH), onscreen(c.cx, -1, WIDTH)},
+                             {onscreen(c.cy, 1, HEIGHT), onscreen(c.cy, -1, HEIGHT)}};
+  const Range beside[2][2] = {{across(c, along[0][0]), across(c, along[0][1])},
+                              {across(c, along[1][0]), across(c, along[1][1])}};
   Range seen[8];
   int64_t cuts[16];
   int ncuts = 0;
+  auto cut = [&](int64_t at) {  // kept sorted, each value once
+    int i = ncuts;
+    while (i > 0 && cuts[i - 1] > at) --i;
+    if (i > 0 && cuts[i - 1] == at) return;
+    for (int j = ncuts; j > i; --j) cuts[j] = cuts[j - 1];
+    cuts[i] = at;
+    ++ncuts;
+  };
   for (int k = 0; k < 8; ++k) {
-    seen[k] = visible(c, OCTANTS[k]);
+    const Octant& o = OCTANTS[k];
+    // along[0] and beside[0] are columns, [1] rows; [.][1] the minus side.
+    seen[k] = Range{0, c.last} & (o.swapped ? along[1][o.sy < 0] & beside[0][o.sx < 0]
+                                            : along[0][o.sx < 0] & beside[1][o.sy < 0]);
     if (seen[k].empty()) continue;
-    cuts[ncuts++] = seen[k].lo;
-    cuts[ncuts++] = seen[k].hi + 1;
+    cut(seen[k].lo);
+    cut(seen[k].hi + 1);
   }
-  std::sort(cuts, cuts + ncuts);
   for (int i = 0; i + 1 < ncuts; ++i) {
     const int64_t lo = cuts[i], hi = cuts[i + 1] - 1;
-    if (lo > hi) continue;
     unsigned missing = 0;
     for (int k = 0; k < 8; ++k)
       if (seen[k].lo > lo || seen[k].hi < hi) missing |= 1u << k;
@@ -652,60 +821,55 @@ constexpr int64_t SINE[91] = {
 
 using Wide = __int128;
 
-// The same sines as doubles, for the quick tests below.
-struct Sines {
-  double d[91];
-  constexpr Sines() : d() {
-    for (int i = 0; i <= 90; ++i) d[i] = static_cast<double>(SINE[i]) / 4611686018427387904.0;
+// sin(d degrees) * 2^32, rounded, for d = 0..45: r sin(d) to within 2^-18
+// for every radius up to 32767; and sin(45) * 2^32 rounded down.
+struct Sines32 {
+  uint64_t d[46];
+  constexpr Sines32() : d() {
+    for (int i = 0; i <= 45; ++i) d[i] = static_cast<uint64_t>((SINE[i] + (int64_t{1} << 29)) >> 30);
   }
 };
-constexpr Sines SINES;
-
-// Whether py cos(2 phi) - px sin(2 phi) > 0, from the sines in fixed point.
-[[gnu::noinline, gnu::cold]] bool exactlybeyond(int64_t px, int64_t py, int phi) {
-  return Wide{py} * SINE[90 - 2 * phi] > Wide{px} * SINE[2 * phi];
-}
+constexpr Sines32 SINES32;
+constexpr uint64_t DIAGONAL32 = static_cast<uint64_t>(SINE[45] >> 30);
 
 // The first eighth seen from its own frame: pixel a is (b(a), a), y up, and
 // its angle grows with a from 0 up to at most 45 degrees.
 //
 // Whether the angles of pixels (u1, v1) and (u2, v2) add up to more than
-// 2 phi: whether their product as complex numbers turns further than 2 phi.
-// Its parts are below 2^32, so the doubles are within 2^-18 of the truth;
-// nearer than that to the line the fixed-point sines decide.
+// 2 phi: whether their product as complex numbers turns further than 2 phi,
+// py cos(2 phi) - px sin(2 phi) > 0, from the sines in fixed point.
 bool beyondtwice(int u1, int v1, int u2, int v2, int phi) {
   const int64_t px = int64_t{u1} * u2 - int64_t{v1} * v2, py = int64_t{u1} * v2 + int64_t{v1} * u2;
-  const double d = static_cast<double>(py) * SINES.d[90 - 2 * phi] - static_cast<double>(px) * SINES.d[2 * phi];
-  if (d > 0x1p-12) return true;
-  if (d < -0x1p-12) return false;
-  return exactlybeyond(px, py, phi);
+  return Wide{py} * SINE[90 - 2 * phi] > Wide{px} * SINE[2 * phi];
 }
+
+// floor(r sin(45)) or less: every offset up to it is an offset of the first
+// eighth.
+int belowdiagonal(int r) { return static_cast<int>((static_cast<uint64_t>(r) * DIAGONAL32) >> 32); }
 
 // The offset a of the first eighth nearest to phi degrees (0..45).  At 45
 // the diagonal is a tie when it has no pixel; a = last is the pixel beyond
 // it, the counter-clockwise one for the odd eighths, the only ones that ask
 // for 45.  `last` is the eighth's last offset, or -1 until it is wanted,
-// which is only near the diagonal.
+// which is only near the diagonal, beyond `diagonal` = belowdiagonal(r).
 //
 // As phi turns, the nearest pixel changes from a to a + 1 where phi passes
 // the bisector of their directions, and r sin(bisector) lies between
-// a + 0.2500 and a + 0.7500 for every radius up to 32767 (the directions of
+// a + 0.25004 and a + 0.74995 for every radius up to 32767 (the directions of
 // the pixels are off those of the exact circle by less than a quarter
-// step).  So r sin(phi) names the nearest pixel outright, except in the
-// middle half between two offsets, where the bisector decides.
-[[gnu::always_inline]] inline int nearest(int r, int64_t rr, int& last, int phi) {
-  if (phi == 0) return 0;
-  const double t = r * SINES.d[phi];
-  const int k = static_cast<int>(t);
-  if (phi == 45 || k + 1 > static_cast<int>(r * SINES.d[45])) {
-    // Near the diagonal: `last`, which is at least r / sqrt(2) rounded down,
-    // is wanted after all.
+// step).  So r sin(phi), here in 32.32 fixed point, names the nearest pixel
+// outright, except in the middle half between two offsets, where the
+// bisector decides.
+[[gnu::always_inline]] inline int nearest(int r, int64_t rr, int diagonal, int& last, int phi) {
+  const uint64_t t = static_cast<uint64_t>(r) * SINES32.d[phi];
+  const int k = static_cast<int>(t >> 32);
+  if (k >= diagonal) {  // so also at 45, where r sin(45) rounds to diagonal or above
     if (last < 0) last = lastoffset(rr);
     if (phi == 45 || k >= last) return last;  // the bisector beyond it is the diagonal
   }
-  const double f = t - k;
-  if (f < 0.25) return k;
-  if (f > 0.75) return k + 1;
+  const uint32_t f = static_cast<uint32_t>(t);
+  if (f < (uint32_t{1} << 30) - (1 << 16)) return k;
+  if (f > (uint32_t{3} << 30) + (1 << 16)) return k + 1;
   return beyondtwice(rootround(rr - int64_t{k} * k), k, rootround(rr - int64_t{k + 1} * (k + 1)), k + 1, phi)
              ? k
              : k + 1;
@@ -738,32 +902,93 @@ constexpr Directions DIRECTIONS;
 End findend(const Circle& c, int theta) {
   const Direction d = DIRECTIONS.d[theta];
   int last = c.last;
-  return {d.sector, nearest(c.r, c.rr, last, d.phi)};
+  return {d.sector, nearest(c.r, c.rr, belowdiagonal(c.r), last, d.phi)};
 }
 
 // degrees modulo 360, for the 17-bit range that int16_t angles and their
 // differences span.
 int mod360(int degrees) { return static_cast<int>(static_cast<unsigned>(degrees + 360 * 200) % 360); }
 
-// An arc with both ends in one sector, the spiral's case, found and drawn
-// without the rest of the circle; false, having drawn nothing, when the arc
-// is partly off the screen.  Within one eighth the pixels run monotonically
-// in both coordinates, so they are all on the screen when both ends are.
-inline bool shortarc(int cx, int cy, int r, bool whole, int sector, int phi1, int phi2) {
-  const int64_t rr = int64_t{r} * r;
-  int last = -1;
-  const int a1 = nearest(r, rr, last, phi1), a2 = nearest(r, rr, last, phi2);
-  const int lo = std::min(a1, a2), hi = std::max(a1, a2), k = sector & 7;
-  const int blo = rootround(rr - int64_t{lo} * lo);
-  if (!whole) {
-    const Octant& o = OCTANTS[k];
-    const int bhi = rootround(rr - int64_t{hi} * hi);
-    const int ulo = o.swapped ? blo : lo, vlo = o.swapped ? lo : blo;
-    const int uhi = o.swapped ? bhi : hi, vhi = o.swapped ? hi : bhi;
-    if (!onscreen(cx + o.sx * ulo, cy + o.sy * vlo) || !onscreen(cx + o.sx * uhi, cy + o.sy * vhi)) return false;
+// The steps in the screen array from pixel a of eighth k to pixel a + 1
+// at the same b, and to pixel a at b + 1.
+struct Steps {
+  Offset a, b;
+};
+
+struct EighthSteps {
+  Steps k[8];
+  constexpr EighthSteps() : k() {
+    for (int i = 0; i < 8; ++i) {
+      const Octant& o = OCTANTS[i];
+      k[i] = o.swapped ? Steps{o.sy * WIDTH, o.sx} : Steps{o.sx, o.sy * WIDTH};
+    }
   }
-  drawoctant(cx, cy, rr, k, lo, hi, blo);
-  return true;
+};
+constexpr EighthSteps STEPS;
+
+// The circle that one or more arcs are drawn on, with the ends of the last
+// short arc: the arcs of a spiral are a quarter turn apart, and so have the
+// same offsets at their ends, each in its own eighth.
+struct Arcs {
+  int cx, cy, r;
+  int64_t rr;
+  int diagonal;
+  bool whole, off;  // the circle's box wholly on the screen, wholly off it
+  int phi1 = -1, phi2 = -1, lo = 0, hi = 0, b = 0;
+
+  Arcs(int x, int y, int radius)
+      : cx(x), cy(y), r(radius), rr(int64_t{radius} * radius), diagonal(belowdiagonal(radius)),
+        whole(boxonscreen(x, y, radius)), off(!whole && boxoffscreen(x, y, radius)) {}
+};
+
+// An arc with both ends in one sector, the spiral's case, found and drawn
+// without the rest of the circle.  Within one eighth the pixels run
+// monotonically in both coordinates, so they are all on the screen when
+// both ends are; otherwise the offsets on the screen are found as a
+// circle's are.
+[[gnu::always_inline]] inline void shortarc(Arcs& c, int sector, int phi1, int phi2) {
+  const int r = c.r;
+  const int64_t rr = c.rr;
+  if (phi1 != c.phi1 || phi2 != c.phi2) {
+    int last = -1;
+    const int a1 = nearest(r, rr, c.diagonal, last, phi1), a2 = nearest(r, rr, c.diagonal, last, phi2);
+    c.phi1 = phi1;
+    c.phi2 = phi2;
+    c.lo = std::min(a1, a2);
+    c.hi = std::max(a1, a2);
+    c.b = rootround(rr - int64_t{c.lo} * c.lo);
+  }
+  int lo = c.lo, hi = c.hi, b = c.b;
+  const int k = sector & 7;
+  const Octant& o = OCTANTS[k];
+  auto inside = [&](int a, int b) {
+    return onscreen(c.cx + o.sx * (o.swapped ? b : a), c.cy + o.sy * (o.swapped ? a : b));
+  };
+  if (!c.whole && (!inside(lo, b) || (hi > lo && !inside(hi, rootround(rr - int64_t{hi} * hi))))) {
+    const Range seen = visible({c.cx, c.cy, r, rr, -1}, o, {lo, hi});
+    if (seen.empty()) return;
+    if (seen.lo > lo) b = rootround(rr - seen.lo * seen.lo);
+    lo = static_cast<int>(seen.lo);
+    hi = static_cast<int>(seen.hi);
+  }
+  const Steps step = STEPS.k[k];
+  const uint8_t color = drawcolor;
+  Offset at = place(c.cx, c.cy) + lo * step.a + b * step.b;
+  int e = static_cast<int>(rr - int64_t{lo} * lo - (int64_t{b} * b - b));
+  int t = 2 * lo + 1;
+  STORED(hi - lo + 1);
+  for (int a = lo;; ++a) {
+    pixels[at] = color;
+    if (a == hi) break;
+    at += step.a;
+    e -= t;
+    t += 2;
+    if (e <= 0) {
+      e += 2 * b - 2;
+      --b;
+      at -= step.b;
+    }
+  }
 }
 
 // Any other arc, from the whole circle's eighths.
@@ -788,22 +1013,28 @@ inline bool shortarc(int cx, int cy, int r, bool whole, int sector, int phi1, in
   }
 }
 
-void drawarc(int cx, int cy, int start, int end, int r) {
-  const int from = mod360(start), span = mod360(end - start);
-  if (span == 0 && start != end) {
-    drawcircle(cx, cy, r);
+// From an angle in 0..359 (the spiral's are mostly), or any other.
+int direction(int degrees) { return static_cast<unsigned>(degrees) < 360 ? degrees : mod360(degrees); }
+
+[[gnu::always_inline]] inline void drawarc(Arcs& c, int start, int end) {
+  const int from = direction(start), span = direction(end - start);
+  if (span == 0 && start != end) [[unlikely]] {
+    drawcircle(c.cx, c.cy, c.r);
     return;
   }
-  if (r < 0 || boxoffscreen(cx, cy, r)) return;
-  if (r == 0) {
-    STORED(1);
-    pixels[place(cx, cy)] = drawcolor;
+  if (c.r <= 0) [[unlikely]] {
+    if (c.r == 0 && onscreen(c.cx, c.cy)) {
+      STORED(1);
+      pixels[place(c.cx, c.cy)] = drawcolor;
+    }
     return;
   }
-  const bool whole = boxonscreen(cx, cy, r);
+  if (c.off) return;
   const Direction first = DIRECTIONS.d[from], second = DIRECTIONS.d[from + span];
-  if (first.sector == second.sector && shortarc(cx, cy, r, whole, first.sector, first.phi, second.phi)) return;
-  longarc(cx, cy, from, span, r, whole);
+  if (first.sector == second.sector)
+    shortarc(c, first.sector, first.phi, second.phi);
+  else
+    longarc(c.cx, c.cy, from, span, c.r, c.whole);
 }
 
 }  // namespace
@@ -823,6 +1054,17 @@ int16_t getpixel(int16_t x, int16_t y) {
 
 void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { drawline(x1, y1, x2, y2); }
 
+void polyline(const Point* points, int count) { drawpolyline(points, count); }
+
+void putpixels(const Point* points, int count, int16_t color) {
+  const uint8_t c = colorindex(color);
+  for (int i = 0; i < count; ++i) {
+    if (!onscreen(points[i].x, points[i].y)) continue;
+    STORED(1);
+    pixels[place(points[i].x, points[i].y)] = c;
+  }
+}
+
 void rectangle(int16_t left, int16_t top, int16_t right, int16_t bottom) {
   drawline(left, top, right, top);
   drawline(right, top, right, bottom);
@@ -831,7 +1073,13 @@ void rectangle(int16_t left, int16_t top, int16_t right, int16_t bottom) {
 }
 
 void arc(int16_t x, int16_t y, int16_t start, int16_t end, int16_t radius) {
-  drawarc(x, y, start, end, radius);
+  Arcs c(x, y, radius);
+  drawarc(c, start, end);
+}
+
+void arcs(int16_t x, int16_t y, const Span* spans, int count, int16_t radius) {
+  Arcs c(x, y, radius);
+  for (int i = 0; i < count; ++i) drawarc(c, spans[i].start, spans[i].end);
 }
 
 void circle(int16_t x, int16_t y, int16_t radius) { drawcircle(x, y, radius); }

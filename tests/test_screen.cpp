@@ -880,6 +880,63 @@ TEST_F(Screen, DISABLED_ArcOfNoSpanLightsTheNearestPixelAtEveryRadius) {
   for (int r = 1; r <= 32767; ++r) checknearest(r);
 }
 
+// ---------------------------------------------------------------- figures of many parts
+
+// A chain of segments, a set of pixels and a set of arcs of one circle set
+// what their parts drawn one by one set, on and off the screen: a chain's
+// corners are tested once for all the segments that meet there, and arcs
+// that end at the same offsets in their eighths are found once.
+TEST_F(Screen, ManyPartsSetWhatTheirPartsSet) {
+  auto same = [](const std::vector<uint8_t>& expected, const std::string& figure) -> ::testing::AssertionResult {
+    const std::vector<uint8_t> now = screen();
+    const auto at = std::mismatch(now.begin(), now.end(), expected.begin()).first - now.begin();
+    if (at == W * H) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << figure << ": pixel (" << at % W << ", " << at / W << ") is "
+                                         << int(now[at]) << ", expected " << int(expected[at]);
+  };
+  std::mt19937 rng(6);
+  std::uniform_int_distribution<int> xs(-200, W + 200), ys(-200, H + 200), any(-32768, 32767), counts(0, 12);
+  std::uniform_int_distribution<int> radii(-2, 300), angles(-400, 400), spans(0, 12);
+  auto point = [&](int k) {
+    return k % 5 == 0 ? platform::Point{clamp16(any(rng)), clamp16(any(rng))}
+                      : platform::Point{static_cast<int16_t>(xs(rng)), static_cast<int16_t>(ys(rng))};
+  };
+  for (int k = 0; k < 2000; ++k) {
+    std::vector<platform::Point> points(counts(rng));
+    for (auto& p : points) p = point(k);
+    const int16_t colour = static_cast<int16_t>(k % 15 + 1);
+    platform::clearpixels();
+    platform::setcolor(colour);
+    for (size_t i = 1; i < points.size(); ++i) platform::line(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+    const std::vector<uint8_t> lines = screen();
+    platform::clearpixels();
+    platform::polyline(points.data(), static_cast<int>(points.size()));
+    ASSERT_TRUE(same(lines, "polyline of " + std::to_string(points.size()) + " points, case " + std::to_string(k)));
+
+    platform::clearpixels();
+    for (const auto& p : points) platform::putpixel(p.x, p.y, colour);
+    const std::vector<uint8_t> pixels = screen();
+    platform::clearpixels();
+    platform::putpixels(points.data(), static_cast<int>(points.size()), colour);
+    ASSERT_TRUE(same(pixels, "putpixels of " + std::to_string(points.size()) + " points, case " + std::to_string(k)));
+
+    // The spiral's four arcs a quarter turn apart, or any arcs.
+    const platform::Point centre = point(k + 1);
+    const int r = k % 7 == 0 ? any(rng) & 32767 : radii(rng);
+    std::vector<platform::Span> arcs;
+    const int start = angles(rng), span = spans(rng);
+    for (int turn : {0, 90, 180, -90})
+      arcs.push_back(k % 3 ? platform::Span{clamp16(start + turn), clamp16(start + span + turn)}
+                           : platform::Span{clamp16(angles(rng)), clamp16(angles(rng))});
+    platform::clearpixels();
+    for (const auto& a : arcs) platform::arc(centre.x, centre.y, a.start, a.end, r);
+    const std::vector<uint8_t> each = screen();
+    platform::clearpixels();
+    platform::arcs(centre.x, centre.y, arcs.data(), static_cast<int>(arcs.size()), r);
+    ASSERT_TRUE(same(each, describe("arcs", {centre.x, centre.y, start, span, r}) + ", case " + std::to_string(k)));
+  }
+}
+
 // ---------------------------------------------------------------- erasing
 
 // Explosions erase by drawing the same figure again in colour 0.
