@@ -26,11 +26,6 @@ ExplosionClass* youngest = nullptr;
 int16_t add(int a, int b) { return static_cast<int16_t>(a + b); }
 int16_t sub(int a, int b) { return static_cast<int16_t>(a - b); }
 
-// One segment between two points given as offsets from the centre.
-void segment(int16_t x, int16_t y, int dx1, int dy1, int dx2, int dy2) {
-  platform::line(add(x, dx1), add(y, dy1), add(x, dx2), add(y, dy2));
-}
-
 // One random explosion: its chance, then size, row and column, in that order.
 void randomexplosion(int16_t chance, int16_t maxsize) {
   if (randomdraw(chance) != 5) return;
@@ -40,93 +35,86 @@ void randomexplosion(int16_t chance, int16_t maxsize) {
   createexp(col, row, size, 14);
 }
 
-// The corners of an outline of lines, or its single pixels, as offsets from
-// its centre.  The corners come in chains of `chain`, each corner joined to
-// the next of its chain by a segment, in this order; a chain of one corner
-// is a single pixel.
+// The corners of an outline of lines, or its single pixels, placed about its
+// centre.  The corners come in chains of `chain`, each corner joined to the
+// next of its chain by a segment, in this order; a chain of one corner is a
+// single pixel.
 struct Corners {
   int count;
   int chain;
-  int at[18][2];
+  platform::Point at[18];
 };
 
-Corners fourstarcorners(int r) {
+// The point at offset (dx, dy) from (x, y).
+platform::Point place(int16_t x, int16_t y, int dx, int dy) { return {add(x, dx), add(y, dy)}; }
+
+Corners fourstarcorners(int16_t x, int16_t y, int r) {
   const int q = r / 4;
-  return {9, 9, {{-r, 0}, {-q, q}, {0, r}, {q, q}, {r, 0}, {q, -q}, {0, -r}, {-q, -q}, {-r, 0}}};
+  return {9, 9, {place(x, y, -r, 0), place(x, y, -q, q), place(x, y, 0, r), place(x, y, q, q), place(x, y, r, 0),
+                 place(x, y, q, -q), place(x, y, 0, -r), place(x, y, -q, -q), place(x, y, -r, 0)}};
 }
 
 // The lower chain from the left tip to the right tip, then the upper one,
 // its mirror image in y.
-Corners eightstarcorners(int r) {
+Corners eightstarcorners(int16_t x, int16_t y, int r) {
   const int e = r / 8;
   const int q = r / 4;
-  Corners c = {18, 9, {{-r, 0}, {-q, e}, {-q - e, q + e}, {-e, q}, {0, r},
-                       {e, q}, {q + e, q + e}, {q, e}, {r, 0}}};
+  const int lower[9][2] = {{-r, 0}, {-q, e}, {-q - e, q + e}, {-e, q}, {0, r}, {e, q}, {q + e, q + e}, {q, e}, {r, 0}};
+  Corners c = {18, 9, {}};
   for (int i = 0; i < 9; ++i) {
-    c.at[9 + i][0] = c.at[i][0];
-    c.at[9 + i][1] = -c.at[i][1];
+    c.at[i] = place(x, y, lower[i][0], lower[i][1]);
+    c.at[9 + i] = place(x, y, lower[i][0], -lower[i][1]);
   }
   return c;
 }
 
-Corners squarecorners(int r) { return {5, 5, {{-r, r}, {r, r}, {r, -r}, {-r, -r}, {-r, r}}}; }
+Corners squarecorners(int16_t x, int16_t y, int r) {
+  return {5, 5, {place(x, y, -r, r), place(x, y, r, r), place(x, y, r, -r), place(x, y, -r, -r), place(x, y, -r, r)}};
+}
 
-Corners sixteenptcorners(int r) {
+Corners sixteenptcorners(int16_t x, int16_t y, int r) {
   const int h = r / 2;
   const int q = r / 4;
   const int hq = h + q;  // not 3 * r / 4: each quotient is truncated on its own
-  return {16, 1, {{-r, 0}, {r, 0}, {0, -r}, {0, r}, {-h, -h}, {h, h}, {-h, h}, {h, -h},
-                  {-hq, -q}, {hq, q}, {-hq, q}, {hq, -q}, {-q, -hq}, {q, hq}, {q, -hq}, {-q, hq}}};
+  return {16, 1, {place(x, y, -r, 0), place(x, y, r, 0), place(x, y, 0, -r), place(x, y, 0, r),
+                  place(x, y, -h, -h), place(x, y, h, h), place(x, y, -h, h), place(x, y, h, -h),
+                  place(x, y, -hq, -q), place(x, y, hq, q), place(x, y, -hq, q), place(x, y, hq, -q),
+                  place(x, y, -q, -hq), place(x, y, q, hq), place(x, y, q, -hq), place(x, y, -q, hq)}};
 }
 
-Corners cornersof(int16_t type, int r) {
+Corners cornersof(int16_t type, int16_t x, int16_t y, int r) {
   switch (type) {
     case 1:
-      return eightstarcorners(r);
+      return eightstarcorners(x, y, r);
     case 3:
-      return squarecorners(r);
+      return squarecorners(x, y, r);
     case 4:
-      return sixteenptcorners(r);
+      return sixteenptcorners(x, y, r);
     default:
-      return fourstarcorners(r);
+      return fourstarcorners(x, y, r);
   }
 }
 
-// Calls piece(i, j) for every segment from corner i to corner j, in drawing
-// order, and with j = i for every single pixel.
-template <class Piece>
-void eachpiece(const Corners& c, Piece piece) {
+// Each chain in turn, or the single pixels in their order.
+void drawcorners(const Corners& c, int16_t color) {
+  if (c.chain == 1) {
+    platform::putpixels(c.at, c.count, color);
+    return;
+  }
+  for (int i = 0; i < c.count; i += c.chain) platform::polyline(c.at + i, c.chain);
+}
+
+// Whether the box of any segment, or any pixel, of the outline meets the
+// screen.
+bool boxesmeetscreen(const Corners& c) {
+  auto meets = [&](platform::Point a, platform::Point b) {
+    return std::max(a.x, b.x) >= 0 && std::min(a.x, b.x) < platform::SCREENWIDTH && std::max(a.y, b.y) >= 0 &&
+           std::min(a.y, b.y) < platform::SCREENHEIGHT;
+  };
   for (int i = 0; i < c.count; ++i) {
-    if (c.chain == 1) {
-      piece(i, i);
-    } else if ((i + 1) % c.chain != 0) {
-      piece(i, i + 1);
-    }
+    if (c.chain == 1 ? meets(c.at[i], c.at[i]) : (i + 1) % c.chain != 0 && meets(c.at[i], c.at[i + 1])) return true;
   }
-}
-
-void drawcorners(int16_t x, int16_t y, const Corners& c, int16_t color) {
-  eachpiece(c, [&](int i, int j) {
-    if (i == j) {
-      platform::putpixel(add(x, c.at[i][0]), add(y, c.at[i][1]), color);
-    } else {
-      segment(x, y, c.at[i][0], c.at[i][1], c.at[j][0], c.at[j][1]);
-    }
-  });
-}
-
-// Whether the box of any segment, or any pixel, of the outline about
-// (x, y) meets the screen, its corners placed with 16-bit sums as the
-// drawing places them.
-bool boxesmeetscreen(int16_t x, int16_t y, const Corners& c) {
-  bool meets = false;
-  eachpiece(c, [&](int i, int j) {
-    const int x1 = add(x, c.at[i][0]), y1 = add(y, c.at[i][1]);
-    const int x2 = add(x, c.at[j][0]), y2 = add(y, c.at[j][1]);
-    meets = meets || (std::max(x1, x2) >= 0 && std::min(x1, x2) < platform::SCREENWIDTH &&
-                      std::max(y1, y2) >= 0 && std::min(y1, y2) < platform::SCREENHEIGHT);
-  });
-  return meets;
+  return false;
 }
 
 }  // namespace
@@ -215,7 +203,7 @@ struct Sight {
 
   bool reaches(int16_t x, int16_t y, int rad) const {
     if (round) return square64(2 * rad + 1) >= 4 * nearest2 && square64(2 * rad - 1) <= 4 * farthest2;
-    if (rad > plain) return boxesmeetscreen(x, y, cornersof(type, rad));
+    if (rad > plain) return boxesmeetscreen(cornersof(type, x, y, rad));
     return rad >= nearest && innerbound(type, rad) <= farthest;
   }
 };
@@ -338,22 +326,22 @@ int explosionroutine(int16_t left) {
 
 void fourstar(int16_t x, int16_t y, int16_t rad, int16_t color) {
   platform::setcolor(color);
-  drawcorners(x, y, fourstarcorners(rad), color);
+  drawcorners(fourstarcorners(x, y, rad), color);
 }
 
 void eightstar(int16_t x, int16_t y, int16_t rad, int16_t color) {
   platform::setcolor(color);
-  drawcorners(x, y, eightstarcorners(rad), color);
+  drawcorners(eightstarcorners(x, y, rad), color);
 }
 
 void square(int16_t x, int16_t y, int16_t rad, int16_t color) {
   platform::setcolor(color);
-  drawcorners(x, y, squarecorners(rad), color);
+  drawcorners(squarecorners(x, y, rad), color);
 }
 
 // Single pixels, each put in its colour: the current colour is left alone.
 void sixteenpt(int16_t x, int16_t y, int16_t rad, int16_t color) {
-  drawcorners(x, y, sixteenptcorners(rad), color);
+  drawcorners(sixteenptcorners(x, y, rad), color);
 }
 
 // Four 3-degree arcs a quarter turn apart; each radius turns them 3 degrees
@@ -362,6 +350,9 @@ void spiral(int16_t x, int16_t y, int16_t rad, int16_t color) {
   const int rate = 3;
   const int start = rate * rad;
   const int end = rate * (rad + 1);
+  const platform::Span spans[4] = {
+      {add(start, 0), add(end, 0)}, {add(start, 90), add(end, 90)}, {add(start, 180), add(end, 180)},
+      {add(start, -90), add(end, -90)}};
   platform::setcolor(color);
-  for (int turn : {0, 90, 180, -90}) platform::arc(x, y, add(start, turn), add(end, turn), rad);
+  platform::arcs(x, y, spans, 4, rad);
 }
