@@ -3,7 +3,8 @@
 
   bench/measure.py BUILD                 the build in BUILD (Release, with -DQUARV_BENCH=ON)
   bench/measure.py BUILD --before REV    and, side by side, the same benchmarks built
-                                         with platform/screen.cpp as it is in git revision REV
+                                         with the drawing (the screen, the platform header
+                                         and the shapes) as it is in git revision REV
 
 Wall times come from Google Benchmark (quarv_bench), run alternately for the
 two builds (--rounds times, the best kept), so that both see the same load;
@@ -60,12 +61,18 @@ def pixels(build, scene):
     return int(stored), int(frames)
 
 
+# The files that make the drawing: the screen, the calls it offers and the
+# shapes that call them.
+DRAWING = ('platform/screen.cpp', 'platform/platform.h', 'src/EXPLOS.cpp')
+
+
 def before_build(rev, jobs):
-    """This tree with REV's screen.cpp, its benchmarks built in a temporary directory."""
+    """This tree with REV's drawing, its benchmarks built in a temporary directory."""
     tree = tempfile.mkdtemp(prefix='quarv-before.')
     shutil.copytree(ROOT, tree, dirs_exist_ok=True, ignore=shutil.ignore_patterns('build*', '.git'))
-    with open(os.path.join(tree, 'platform', 'screen.cpp'), 'w') as f:
-        f.write(run(['git', '-C', ROOT, 'show', rev + ':platform/screen.cpp']))
+    for path in DRAWING:
+        with open(os.path.join(tree, path), 'w') as f:
+            f.write(run(['git', '-C', ROOT, 'show', rev + ':' + path]))
     build = os.path.join(tree, 'build')
     run(['cmake', '-S', tree, '-B', build, '-DCMAKE_BUILD_TYPE=Release', '-DQUARV_TESTS=OFF',
          '-DQUARV_BENCH=ON', '-DQUARV_WINDOW=OFF'])
