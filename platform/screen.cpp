@@ -559,43 +559,43 @@ Range visible(const Circle& c, const Octant& o, Range a) {
 
 Range visible(const Circle& c, const Octant& o) { return visible(c, o, {0, c.last}); }
 
-// Pixels lo..hi of eighth K of the circle of r^2 = rr about (cx, cy), all
-// on the screen; b is b(lo).
-template <int K>
-void octantrun(int cx, int cy, int64_t rr, int lo, int hi, int b) {
-  constexpr Octant o = OCTANTS[K];
-  constexpr Offset astep = o.swapped ? o.sy * WIDTH : o.sx;
-  constexpr Offset bstep = o.swapped ? o.sx : o.sy * WIDTH;
+// The steps in the screen array from pixel a of eighth k to pixel a + 1
+// at the same b, and to pixel a at b + 1.
+struct Steps {
+  Offset a, b;
+};
+
+struct EighthSteps {
+  Steps k[8];
+  constexpr EighthSteps() : k() {
+    for (int i = 0; i < 8; ++i) {
+      const Octant& o = OCTANTS[i];
+      k[i] = o.swapped ? Steps{o.sy * WIDTH, o.sx} : Steps{o.sx, o.sy * WIDTH};
+    }
+  }
+};
+constexpr EighthSteps STEPS;
+
+// Pixels lo..hi of eighth k of the circle of r^2 = rr about (cx, cy), all
+// on the screen, walked from lo, where b = b(lo).
+[[gnu::always_inline]] inline void eighthpixels(int cx, int cy, int64_t rr, int k, int lo, int hi, int b) {
+  const Steps step = STEPS.k[k];
   const uint8_t color = drawcolor;
-  const int u = o.swapped ? b : lo, v = o.swapped ? lo : b;
-  Offset at = place(cx + o.sx * u, cy + o.sy * v);
+  Offset at = place(cx, cy) + lo * step.a + b * step.b;
   int e = static_cast<int>(rr - int64_t{lo} * lo - (int64_t{b} * b - b));
   int t = 2 * lo + 1;
   STORED(hi - lo + 1);
   for (int a = lo;; ++a) {
     pixels[at] = color;
     if (a == hi) break;
-    at += astep;
+    at += step.a;
     e -= t;
     t += 2;
     if (e <= 0) {
       e += 2 * b - 2;
       --b;
-      at -= bstep;
+      at -= step.b;
     }
-  }
-}
-
-void drawoctant(int cx, int cy, int64_t rr, int k, int lo, int hi, int b) {
-  switch (k) {
-    case 0: return octantrun<0>(cx, cy, rr, lo, hi, b);
-    case 1: return octantrun<1>(cx, cy, rr, lo, hi, b);
-    case 2: return octantrun<2>(cx, cy, rr, lo, hi, b);
-    case 3: return octantrun<3>(cx, cy, rr, lo, hi, b);
-    case 4: return octantrun<4>(cx, cy, rr, lo, hi, b);
-    case 5: return octantrun<5>(cx, cy, rr, lo, hi, b);
-    case 6: return octantrun<6>(cx, cy, rr, lo, hi, b);
-    default: return octantrun<7>(cx, cy, rr, lo, hi, b);
   }
 }
 
@@ -741,7 +741,7 @@ bool boxoffscreen(int cx, int cy, int r) {
 void drawpiece(const Circle& c, int k, Range a, bool whole) {
   if (!whole) a = a & visible(c, OCTANTS[k]);
   if (a.empty()) return;
-  drawoctant(c.cx, c.cy, c.rr, k, static_cast<int>(a.lo), static_cast<int>(a.hi), c.b(a.lo));
+  eighthpixels(c.cx, c.cy, c.rr, k, static_cast<int>(a.lo), static_cast<int>(a.hi), c.b(a.lo));
 }
 
 void drawcircle(int cx, int cy, int r) {
@@ -843,6 +843,14 @@ bool beyondtwice(int u1, int v1, int u2, int v2, int phi) {
   return Wide{py} * SINE[90 - 2 * phi] > Wide{px} * SINE[2 * phi];
 }
 
+// Which of offsets k and k + 1 of the first eighth is nearer to phi
+// degrees: k when their bisector lies beyond phi.
+[[gnu::noinline]] int between(int64_t rr, int k, int phi) {
+  return beyondtwice(rootround(rr - int64_t{k} * k), k, rootround(rr - int64_t{k + 1} * (k + 1)), k + 1, phi)
+             ? k
+             : k + 1;
+}
+
 // floor(r sin(45)) or less: every offset up to it is an offset of the first
 // eighth.
 int belowdiagonal(int r) { return static_cast<int>((static_cast<uint64_t>(r) * DIAGONAL32) >> 32); }
@@ -860,19 +868,33 @@ int belowdiagonal(int r) { return static_cast<int>((static_cast<uint64_t>(r) * D
 // step).  So r sin(phi), here in 32.32 fixed point, names the nearest pixel
 // outright, except in the middle half between two offsets, where the
 // bisector decides.
-[[gnu::always_inline]] inline int nearest(int r, int64_t rr, int diagonal, int& last, int phi) {
+// The offset nearest phi when r sin(phi) names it outright: away from the
+// diagonal and from the middle half between two offsets; otherwise -1.
+[[gnu::always_inline]] inline int plainly(int r, int diagonal, int phi) {
   const uint64_t t = static_cast<uint64_t>(r) * SINES32.d[phi];
   const int k = static_cast<int>(t >> 32);
-  if (k >= diagonal) {  // so also at 45, where r sin(45) rounds to diagonal or above
+  const uint32_t f = static_cast<uint32_t>(t);
+  if (k >= diagonal) return -1;  // so also at 45, where r sin(45) rounds to diagonal or above
+  if (f < (uint32_t{1} << 30) - (1 << 16)) return k;
+  if (f > (uint32_t{3} << 30) + (1 << 16)) return k + 1;
+  return -1;
+}
+
+// The same where plainly() gives -1: near the diagonal `last`, the last
+// offset of the eighth, is wanted (it is -1 until then), and in the
+// middle half the bisector decides.
+int nearby(int r, int64_t rr, int diagonal, int& last, int phi) {
+  const int k = static_cast<int>((static_cast<uint64_t>(r) * SINES32.d[phi]) >> 32);
+  if (k >= diagonal) {
     if (last < 0) last = lastoffset(rr);
     if (phi == 45 || k >= last) return last;  // the bisector beyond it is the diagonal
   }
-  const uint32_t f = static_cast<uint32_t>(t);
-  if (f < (uint32_t{1} << 30) - (1 << 16)) return k;
-  if (f > (uint32_t{3} << 30) + (1 << 16)) return k + 1;
-  return beyondtwice(rootround(rr - int64_t{k} * k), k, rootround(rr - int64_t{k + 1} * (k + 1)), k + 1, phi)
-             ? k
-             : k + 1;
+  return between(rr, k, phi);
+}
+
+[[gnu::always_inline]] inline int nearest(int r, int64_t rr, int diagonal, int& last, int phi) {
+  const int plain = plainly(r, diagonal, phi);
+  return plain >= 0 ? plain : nearby(r, rr, diagonal, last, phi);
 }
 
 // An arc's end: the pixel nearest theta (0..719) degrees, as offset a of
@@ -909,23 +931,6 @@ End findend(const Circle& c, int theta) {
 // differences span.
 int mod360(int degrees) { return static_cast<int>(static_cast<unsigned>(degrees + 360 * 200) % 360); }
 
-// The steps in the screen array from pixel a of eighth k to pixel a + 1
-// at the same b, and to pixel a at b + 1.
-struct Steps {
-  Offset a, b;
-};
-
-struct EighthSteps {
-  Steps k[8];
-  constexpr EighthSteps() : k() {
-    for (int i = 0; i < 8; ++i) {
-      const Octant& o = OCTANTS[i];
-      k[i] = o.swapped ? Steps{o.sy * WIDTH, o.sx} : Steps{o.sx, o.sy * WIDTH};
-    }
-  }
-};
-constexpr EighthSteps STEPS;
-
 // The circle that one or more arcs are drawn on, with the ends of the last
 // short arc: the arcs of a spiral are a quarter turn apart, and so have the
 // same offsets at their ends, each in its own eighth.
@@ -941,6 +946,17 @@ struct Arcs {
         whole(boxonscreen(x, y, radius)), off(!whole && boxoffscreen(x, y, radius)) {}
 };
 
+// The offsets of a short arc's ends in their eighth, the lower one first.
+struct Ends {
+  int lo, hi;
+};
+
+[[gnu::always_inline]] inline Ends shortends(int r, int64_t rr, int diagonal, int phi1, int phi2) {
+  int last = -1;
+  const int a1 = nearest(r, rr, diagonal, last, phi1), a2 = nearest(r, rr, diagonal, last, phi2);
+  return {std::min(a1, a2), std::max(a1, a2)};
+}
+
 // An arc with both ends in one sector, the spiral's case, found and drawn
 // without the rest of the circle.  Within one eighth the pixels run
 // monotonically in both coordinates, so they are all on the screen when
@@ -950,12 +966,11 @@ struct Arcs {
   const int r = c.r;
   const int64_t rr = c.rr;
   if (phi1 != c.phi1 || phi2 != c.phi2) {
-    int last = -1;
-    const int a1 = nearest(r, rr, c.diagonal, last, phi1), a2 = nearest(r, rr, c.diagonal, last, phi2);
+    const Ends ends = shortends(r, rr, c.diagonal, phi1, phi2);
     c.phi1 = phi1;
     c.phi2 = phi2;
-    c.lo = std::min(a1, a2);
-    c.hi = std::max(a1, a2);
+    c.lo = ends.lo;
+    c.hi = ends.hi;
     c.b = rootround(rr - int64_t{c.lo} * c.lo);
   }
   int lo = c.lo, hi = c.hi, b = c.b;
@@ -971,24 +986,29 @@ struct Arcs {
     lo = static_cast<int>(seen.lo);
     hi = static_cast<int>(seen.hi);
   }
-  const Steps step = STEPS.k[k];
-  const uint8_t color = drawcolor;
-  Offset at = place(c.cx, c.cy) + lo * step.a + b * step.b;
-  int e = static_cast<int>(rr - int64_t{lo} * lo - (int64_t{b} * b - b));
-  int t = 2 * lo + 1;
-  STORED(hi - lo + 1);
-  for (int a = lo;; ++a) {
-    pixels[at] = color;
-    if (a == hi) break;
-    at += step.a;
-    e -= t;
-    t += 2;
-    if (e <= 0) {
-      e += 2 * b - 2;
-      --b;
-      at -= step.b;
-    }
-  }
+  eighthpixels(c.cx, c.cy, rr, k, lo, hi, b);
+}
+
+// The same for one arc on a circle wholly on the screen, whose ends a1 and
+// a2 are found at once when r sin(phi) names them outright, as it does for
+// about half of them; otherwise (-1) here.
+[[gnu::noinline]] void nearbyshortarc(int cx, int cy, int r, int sector, int phi1, int phi2, int a1, int a2) {
+  const int64_t rr = int64_t{r} * r;
+  const int diagonal = belowdiagonal(r);
+  int last = -1;
+  if (a1 < 0) a1 = nearby(r, rr, diagonal, last, phi1);
+  if (a2 < 0) a2 = nearby(r, rr, diagonal, last, phi2);
+  const int lo = std::min(a1, a2);
+  eighthpixels(cx, cy, rr, sector & 7, lo, std::max(a1, a2), rootround(rr - int64_t{lo} * lo));
+}
+
+[[gnu::always_inline]] inline void wholeshortarc(int cx, int cy, int r, int sector, int phi1, int phi2) {
+  const int diagonal = belowdiagonal(r);
+  const int a1 = plainly(r, diagonal, phi1), a2 = plainly(r, diagonal, phi2);
+  if ((a1 | a2) < 0) return nearbyshortarc(cx, cy, r, sector, phi1, phi2, a1, a2);
+  const int64_t rr = int64_t{r} * r;
+  const int lo = std::min(a1, a2);
+  eighthpixels(cx, cy, rr, sector & 7, lo, std::max(a1, a2), rootround(rr - int64_t{lo} * lo));
 }
 
 // Any other arc, from the whole circle's eighths.
@@ -1037,6 +1057,11 @@ int direction(int degrees) { return static_cast<unsigned>(degrees) < 360 ? degre
     longarc(c.cx, c.cy, from, span, c.r, c.whole);
 }
 
+[[gnu::noinline]] void anyarc(int x, int y, int start, int end, int radius) {
+  Arcs c(x, y, radius);
+  drawarc(c, start, end);
+}
+
 }  // namespace
 
 void setcolor(int16_t color) { drawcolor = colorindex(color); }
@@ -1073,8 +1098,15 @@ void rectangle(int16_t left, int16_t top, int16_t right, int16_t bottom) {
 }
 
 void arc(int16_t x, int16_t y, int16_t start, int16_t end, int16_t radius) {
-  Arcs c(x, y, radius);
-  drawarc(c, start, end);
+  // The spiral's case first: a few degrees on from 0..359, within one
+  // eighth, the circle on the screen.
+  const int span = end - start;
+  if (static_cast<unsigned>(start) < 360 && static_cast<unsigned>(span) < 45 && radius > 0 &&
+      boxonscreen(x, y, radius)) {
+    const Direction first = DIRECTIONS.d[start], second = DIRECTIONS.d[start + span];
+    if (first.sector == second.sector) return wholeshortarc(x, y, radius, first.sector, first.phi, second.phi);
+  }
+  anyarc(x, y, start, end, radius);
 }
 
 void arcs(int16_t x, int16_t y, const Span* spans, int count, int16_t radius) {
