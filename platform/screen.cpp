@@ -693,38 +693,43 @@ constexpr std::array<Band, 255> BANDS = bands(std::make_index_sequence<255>());
 // A circle partly on the screen: each eighth's visible offsets are a range,
 // and where the same eighths are visible over a stretch of offsets, the
 // stretch is walked once for all of them.  The ranges come from four
-// columns (cx + a, cx - a, cx + b, cx - b) and four rows, each found once.
+// columns (cx + a, cx - a, cx + b, cx - b) and four rows, each found once;
+// the stretches are swept from the lowest visible offset, each one ending
+// where some eighth's range begins or ends.
 void clippedcircle(const Circle& c) {
   const Range along[2][2] = {{onscreen(c.cx, 1, WIDTH), onscreen(c.cx, -1, WIDTH)},
                              {onscreen(c.cy, 1, HEIGHT), onscreen(c.cy, -1, HEIGHT)}};
   const Range beside[2][2] = {{across(c, along[0][0]), across(c, along[0][1])},
                               {across(c, along[1][0]), across(c, along[1][1])}};
+  // Each eighth's range, an empty one as last + 1..last so that it cuts no
+  // stretch; `from` starts at the lowest offset seen.
+  const Range none = {c.last + 1, c.last};
   Range seen[8];
-  int64_t cuts[16];
-  int ncuts = 0;
-  auto cut = [&](int64_t at) {  // kept sorted, each value once
-    int i = ncuts;
-    while (i > 0 && cuts[i - 1] > at) --i;
-    if (i > 0 && cuts[i - 1] == at) return;
-    for (int j = ncuts; j > i; --j) cuts[j] = cuts[j - 1];
-    cuts[i] = at;
-    ++ncuts;
+  int64_t from = none.lo;
+  auto see = [&](Range& v, Range a, Range b) {
+    v = Range{0, c.last} & a & b;
+    if (v.empty()) v = none;
+    from = std::min(from, v.lo);
   };
-  for (int k = 0; k < 8; ++k) {
-    const Octant& o = OCTANTS[k];
+  [&]<size_t... K>(std::index_sequence<K...>) {
     // along[0] and beside[0] are columns, [1] rows; [.][1] the minus side.
-    seen[k] = Range{0, c.last} & (o.swapped ? along[1][o.sy < 0] & beside[0][o.sx < 0]
-                                            : along[0][o.sx < 0] & beside[1][o.sy < 0]);
-    if (seen[k].empty()) continue;
-    cut(seen[k].lo);
-    cut(seen[k].hi + 1);
-  }
-  for (int i = 0; i + 1 < ncuts; ++i) {
-    const int64_t lo = cuts[i], hi = cuts[i + 1] - 1;
+    (see(seen[K], OCTANTS[K].swapped ? along[1][OCTANTS[K].sy < 0] : along[0][OCTANTS[K].sx < 0],
+         OCTANTS[K].swapped ? beside[0][OCTANTS[K].sx < 0] : beside[1][OCTANTS[K].sy < 0]),
+     ...);
+  }(std::make_index_sequence<8>());
+  while (from <= c.last) {
+    // The eighths that miss offset `from`, and the next offset at which
+    // one of them begins or ends.
     unsigned missing = 0;
-    for (int k = 0; k < 8; ++k)
-      if (seen[k].lo > lo || seen[k].hi < hi) missing |= 1u << k;
-    if (missing != 255) BANDS[missing](c, static_cast<int>(lo), static_cast<int>(hi));
+    int64_t next = c.last + 1;
+    for (int k = 0; k < 8; ++k) {
+      const Range& v = seen[k];
+      const bool in = v.lo <= from && from <= v.hi;
+      missing |= static_cast<unsigned>(!in) << k;
+      next = std::min(next, in ? v.hi + 1 : v.lo > from ? v.lo : next);
+    }
+    if (missing != 255) BANDS[missing](c, static_cast<int>(from), static_cast<int>(next - 1));
+    from = next;
   }
 }
 
