@@ -154,12 +154,13 @@ struct Runs {
 // The count runs between the first and the last: fulls(k) stores k full
 // runs, longer() one run of q + 1, each stepping on to the next run.
 //
-// When at most one run in four is longer (as on every arm of a star, where
-// n mod m is a few pixels at most), the runs up to the next longer one are
-// counted at once, e / r2 of them, and stored without an error term.
+// When at most one run in eight is longer (as on most arms of a star,
+// where n mod m is a few pixels at most), the runs up to the next longer
+// one are counted at once, e / r2 of them, and stored without an error
+// term.  (One in four or one in sixteen costs more in the heavy scene.)
 template <class Fulls, class Longer>
 [[gnu::always_inline]] inline void middleruns(int count, int r2, int twom, int e, Fulls fulls, Longer longer) {
-  if (4 * r2 <= twom) {
+  if (8 * r2 <= twom) {
     for (;;) {
       const int shorts = r2 ? e / r2 : count;
       if (shorts >= count) return fulls(count);
