@@ -181,7 +181,7 @@ template <class Fulls, class Longer>
   }
 }
 
-// count times run(0) and a step from `at`, two runs at a time where it
+// count times run(0) and a step from `at`, four runs at a time where it
 // can: run(d) stores the run d past `at`.
 template <class Run>
 [[gnu::always_inline]] inline void repeatruns(int count, Offset& at, Offset step, Run run) {
@@ -189,12 +189,19 @@ template <class Run>
     run(0);
     at += step;
   }
-  if (count < 2) return;
-  const Offset end = at + (count & ~1) * step;
-  do {
+  if (count & 2) {
     run(0);
     run(step);
     at += 2 * step;
+  }
+  if (count < 4) return;
+  const Offset end = at + (count & ~3) * step;
+  do {
+    run(0);
+    run(step);
+    run(2 * step);
+    run(3 * step);
+    at += 4 * step;
   } while (at != end);
 }
 
