@@ -86,7 +86,9 @@ BENCHMARK(BM_SpiralArc)->Iterations(100000);
 // The same arc from every start the spiral gives it, 0, 3, ... 357 degrees:
 // its ends fall anywhere between two pixels' directions.
 void BM_SpiralArcAllRound(benchmark::State& state) {
-  drawing(state, 120, [](int k) { platform::arc(320, 240, static_cast<int16_t>(3 * k), static_cast<int16_t>(3 * k + 3), 40); });
+  drawing(state, 120, [](int k) {
+    platform::arc(320, 240, static_cast<int16_t>(3 * k), static_cast<int16_t>(3 * k + 3), 40);
+  });
 }
 BENCHMARK(BM_SpiralArcAllRound);
 BENCHMARK(BM_SpiralArcAllRound)->Iterations(1000);

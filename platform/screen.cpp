@@ -332,7 +332,8 @@ template <int K>
   const int q = r.q;
   const Offset step = q + rowstep;
   middleruns(
-      r.middle, r.r2, r.twom, r.e, [&](int count) { repeatruns(count, at, step, [&](Offset d) { rowrun<K>(at + d, q, w); }); },
+      r.middle, r.r2, r.twom, r.e,
+      [&](int count) { repeatruns(count, at, step, [&](Offset d) { rowrun<K>(at + d, q, w); }); },
       [&] {
         rowrun<K>(at, q + 1, w);
         at += step + 1;

@@ -907,7 +907,8 @@ TEST_F(Screen, ManyPartsSetWhatTheirPartsSet) {
     const int16_t colour = static_cast<int16_t>(k % 15 + 1);
     platform::clearpixels();
     platform::setcolor(colour);
-    for (size_t i = 1; i < points.size(); ++i) platform::line(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+    for (size_t i = 1; i < points.size(); ++i)
+      platform::line(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
     const std::vector<uint8_t> lines = screen();
     platform::clearpixels();
     platform::polyline(points.data(), static_cast<int>(points.size()));
