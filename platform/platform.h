@@ -46,6 +46,9 @@ struct Point {
 // points[count - 1], in that order, each the pixels line() draws between its
 // two points; fewer than two points draw nothing.
 void polyline(const Point* points, int count);
+// chains polylines of `length` points each, one after another in `points`:
+// the pixels polyline() draws for each of them.
+void polylines(const Point* points, int chains, int length);
 // The pixels at the points, each as putpixel() would put it in `color`.
 void putpixels(const Point* points, int count, int16_t color);
 // Outline of the rectangle with these corners.

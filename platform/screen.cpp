@@ -181,27 +181,31 @@ template <class Fulls, class Longer>
   }
 }
 
-// count times run(0) and a step from `at`, four runs at a time where it
-// can: run(d) stores the run d past `at`.
+// count times run(at, tw) and a step from `at` and from `tw`, four runs at
+// a time where it can; run(a, t) stores the run at a and its twin at t, if
+// it has one (otherwise tw is not used).
 template <class Run>
-[[gnu::always_inline]] inline void repeatruns(int count, Offset& at, Offset step, Run run) {
+[[gnu::always_inline]] inline void repeatruns(int count, Offset& at, Offset step, Offset& tw, Offset tstep, Run run) {
   if (count & 1) {
-    run(0);
+    run(at, tw);
     at += step;
+    tw += tstep;
   }
   if (count & 2) {
-    run(0);
-    run(step);
+    run(at, tw);
+    run(at + step, tw + tstep);
     at += 2 * step;
+    tw += 2 * tstep;
   }
   if (count < 4) return;
   const Offset end = at + (count & ~3) * step;
   do {
-    run(0);
-    run(step);
-    run(2 * step);
-    run(3 * step);
+    run(at, tw);
+    run(at + step, tw + tstep);
+    run(at + 2 * step, tw + 2 * tstep);
+    run(at + 3 * step, tw + 3 * tstep);
     at += 4 * step;
+    tw += 4 * tstep;
   } while (at != end);
 }
 
@@ -263,62 +267,145 @@ template <int Q>
 // (K <= q < 2K; K 0 for runs of 16 and more).  Everything the loops use is
 // in locals: a store to the screen may alias anything, so the compiler
 // would reload a member after each one.
-template <int K>
-[[gnu::noinline]] void rowsegment(Offset at, int m, int q, int rem, int d, Offset rowstep) {
+//
+// With TWIN the same walk also stores the segment's mirror image in a
+// row: its runs are the same, from `tw` on, each row run from left to right
+// and a step of trowstep to the next row, each column run upwards from tw
+// (the mirror image of its top pixel) and a step of tcolstep to the next
+// column.
+template <int K, bool TWIN>
+[[gnu::always_inline]] inline void rowwalk(Offset at, int m, int q, int rem, int d, Offset rowstep, Offset tw,
+                                           Offset trowstep) {
   const Word w = repeated(drawcolor);
   const int half = q >> 1, odd = q & 1;
-  const Offset step = q + rowstep;
-  auto fulls = [&](int count) { repeatruns(count, at, step, [&](Offset d) { rowrun<K>(at + d, q, w); }); };
+  const Offset step = q + rowstep, tstep = q + trowstep;
+  auto fulls = [&](int count) __attribute__((always_inline)) {
+    repeatruns(count, at, step, tw, tstep, [&](Offset a, Offset t) __attribute__((always_inline)) {
+      rowrun<K>(a, q, w);
+      if constexpr (TWIN) rowrun<K>(t, q, w);
+    });
+  };
+  auto end = [&](int len) __attribute__((always_inline)) {
+    rowend<K>(at, len, w);
+    if constexpr (TWIN) rowend<K>(tw, len, w);
+  };
   auto runs = [&](int first, int last, auto middle) {
-    rowend<K>(at, first, w);
+    end(first);
     at += first + rowstep;
+    tw += first + trowstep;
     middle();
-    rowend<K>(at, last, w);
+    end(last);
   };
   if (rem == 0) return runs(half + (odd | d), half + (odd | !d), [&] { fulls(m - 1); });
   runs(half + 1, half + 1, [&] {
     middleruns(m - 1, 2 * rem, 2 * m, (odd ? m : 2 * m) - rem - d, fulls, [&] {
       rowrun<K>(at, q + 1, w);
+      if constexpr (TWIN) rowrun<K>(tw, q + 1, w);
       at += step + 1;
+      tw += tstep + 1;
     });
   });
 }
 
+template <int K>
+[[gnu::noinline]] void rowsegment(Offset at, int m, int q, int rem, int d, Offset rowstep) {
+  rowwalk<K, false>(at, m, q, rem, d, rowstep, 0, 0);
+}
+
+template <int K>
+[[gnu::noinline]] void twinrowsegment(Offset at, int m, int q, int rem, int d, Offset rowstep, Offset tw,
+                                      Offset trowstep) {
+  rowwalk<K, true>(at, m, q, rem, d, rowstep, tw, trowstep);
+}
+
 // The same for a y-major segment, each run down a column: Q stores at fixed
 // offsets (Q 0: q of them in a loop), and the extra pixel of a long run.
-template <int Q>
-[[gnu::noinline]] void columnsegment(Offset at, int m, int q, int rem, int d, Offset colstep) {
+template <int Q, bool TWIN>
+[[gnu::always_inline]] inline void columnwalk(Offset at, int m, int q, int rem, int d, Offset colstep, Offset tw,
+                                              Offset tcolstep) {
   const uint8_t c = drawcolor;
   const int half = q >> 1, odd = q & 1;
-  const Offset step = q * WIDTH + colstep;
-  auto fulls = [&](int count) { repeatruns(count, at, step, [&](Offset d) { columnrun<Q>(at + d, q, c); }); };
+  const Offset step = q * WIDTH + colstep, tstep = tcolstep - q * WIDTH;
+  auto fulls = [&](int count) __attribute__((always_inline)) {
+    repeatruns(count, at, step, tw, tstep, [&](Offset a, Offset t) __attribute__((always_inline)) {
+      columnrun<Q>(a, q, c);
+      if constexpr (TWIN) columnrun<Q>(t - (q - 1) * WIDTH, q, c);
+    });
+  };
+  auto end = [&](int len) __attribute__((always_inline)) {
+    columnend<Q>(at, len, c);
+    if constexpr (TWIN) columnend<Q>(tw - (len - 1) * WIDTH, len, c);
+  };
   auto runs = [&](int first, int last, auto middle) {
-    columnend<Q>(at, first, c);
+    end(first);
     at += first * WIDTH + colstep;
+    tw += tcolstep - first * WIDTH;
     middle();
-    columnend<Q>(at, last, c);
+    end(last);
   };
   if (rem == 0) return runs(half + (odd | d), half + (odd | !d), [&] { fulls(m - 1); });
   runs(half + 1, half + 1, [&] {
     middleruns(m - 1, 2 * rem, 2 * m, (odd ? m : 2 * m) - rem - d, fulls, [&] {
       columnrun<Q>(at, q, c);
       pixels[at + q * WIDTH] = c;
+      if constexpr (TWIN) {
+        columnrun<Q>(tw - q * WIDTH, q, c);
+        pixels[tw] = c;
+      }
       at += step + WIDTH;
+      tw += tstep - WIDTH;
     });
   });
 }
 
+template <int Q>
+[[gnu::noinline]] void columnsegment(Offset at, int m, int q, int rem, int d, Offset colstep) {
+  columnwalk<Q, false>(at, m, q, rem, d, colstep, 0, 0);
+}
+
+template <int Q>
+[[gnu::noinline]] void twincolumnsegment(Offset at, int m, int q, int rem, int d, Offset colstep, Offset tw,
+                                         Offset tcolstep) {
+  columnwalk<Q, true>(at, m, q, rem, d, colstep, tw, tcolstep);
+}
+
 using Segment = void (*)(Offset, int, int, int, int, Offset);
+using TwinSegment = void (*)(Offset, int, int, int, int, Offset, Offset, Offset);
 
 // By q (1..15, then 16 and more; 0 is no segment).
-constexpr Segment ROWSEGMENTS[17] = {nullptr,       rowsegment<1>, rowsegment<2>, rowsegment<2>, rowsegment<4>,
-                                     rowsegment<4>, rowsegment<4>, rowsegment<4>, rowsegment<8>, rowsegment<8>,
-                                     rowsegment<8>, rowsegment<8>, rowsegment<8>, rowsegment<8>, rowsegment<8>,
-                                     rowsegment<8>, rowsegment<0>};
+template <class Fn, template <int> class Walk>
+constexpr std::array<Fn, 17> rowsegments() {
+  return {nullptr, Walk<1>::f, Walk<2>::f, Walk<2>::f, Walk<4>::f, Walk<4>::f, Walk<4>::f, Walk<4>::f, Walk<8>::f,
+          Walk<8>::f, Walk<8>::f, Walk<8>::f, Walk<8>::f, Walk<8>::f, Walk<8>::f, Walk<8>::f, Walk<0>::f};
+}
 // By q (1..8, then 9 and more).
-constexpr Segment COLUMNSEGMENTS[10] = {nullptr,          columnsegment<1>, columnsegment<2>, columnsegment<3>,
-                                        columnsegment<4>, columnsegment<5>, columnsegment<6>, columnsegment<7>,
-                                        columnsegment<8>, columnsegment<0>};
+template <class Fn, template <int> class Walk>
+constexpr std::array<Fn, 10> columnsegments() {
+  return {nullptr, Walk<1>::f, Walk<2>::f, Walk<3>::f, Walk<4>::f, Walk<5>::f, Walk<6>::f, Walk<7>::f, Walk<8>::f,
+          Walk<0>::f};
+}
+
+template <int K>
+struct Rows {
+  static constexpr Segment f = rowsegment<K>;
+};
+template <int K>
+struct TwinRows {
+  static constexpr TwinSegment f = twinrowsegment<K>;
+};
+template <int Q>
+struct Columns {
+  static constexpr Segment f = columnsegment<Q>;
+};
+template <int Q>
+struct TwinColumns {
+  static constexpr TwinSegment f = twincolumnsegment<Q>;
+};
+
+constexpr auto ROWSEGMENTS = rowsegments<Segment, Rows>();
+constexpr auto COLUMNSEGMENTS = columnsegments<Segment, Columns>();
+constexpr auto TWINROWSEGMENTS = rowsegments<TwinSegment, TwinRows>();
+constexpr auto TWINCOLUMNSEGMENTS = columnsegments<TwinSegment, TwinColumns>();
 
 // A part of a segment, its runs found by clippedline() below: the same,
 // but with first and last runs of any length.
@@ -333,7 +420,10 @@ template <int K>
   const Offset step = q + rowstep;
   middleruns(
       r.middle, r.r2, r.twom, r.e,
-      [&](int count) { repeatruns(count, at, step, [&](Offset d) { rowrun<K>(at + d, q, w); }); },
+      [&](int count) {
+        Offset none = 0;
+        repeatruns(count, at, step, none, 0, [&](Offset a, Offset) { rowrun<K>(a, q, w); });
+      },
       [&] {
         rowrun<K>(at, q + 1, w);
         at += step + 1;
@@ -352,7 +442,10 @@ template <int Q>
   const Offset step = q * WIDTH + colstep;
   middleruns(
       r.middle, r.r2, r.twom, r.e,
-      [&](int count) { repeatruns(count, at, step, [&](Offset d) { columnrun<Q>(at + d, q, c); }); },
+      [&](int count) {
+        Offset none = 0;
+        repeatruns(count, at, step, none, 0, [&](Offset a, Offset) { columnrun<Q>(a, q, c); });
+      },
       [&] {
         columnrun<Q>(at, q, c);
         pixels[at + q * WIDTH] = c;
@@ -483,6 +576,69 @@ void drawpolyline(const Point* p, int count) {
       partline(p[i - 1].x, p[i - 1].y, p[i].x, p[i].y);
     was = is;
   }
+}
+
+// A segment with both end points on the screen and its mirror image in the
+// row sy / 2 (y -> sy - y), which is on the screen too: one walk stores
+// both.  The mirror image of a segment is the segment between the mirror
+// images of its end points, in the same order.
+void twinline(int x1, int y1, int x2, int y2, int sy) {
+  const int dx = x2 - x1, dy = y2 - y1;
+  const int adx = std::abs(dx), ady = std::abs(dy);
+  const bool back = adx >= ady ? dx < 0 : dy < 0;
+  const int x = back ? x2 : x1, y = back ? y2 : y1;
+  const Offset at = place(x, y), tw = place(x, sy - y);
+  if (adx >= ady) {
+    STORED(2 * (adx + 1));
+    if (ady == 0) {
+      fillrow(at, adx + 1, repeated(drawcolor));
+      fillrow(tw, adx + 1, repeated(drawcolor));
+      return;
+    }
+    const int q = adx / ady, rem = adx % ady;
+    const Offset rowstep = (dy < 0) != back ? -WIDTH : WIDTH;
+    TWINROWSEGMENTS[std::min(q, 16)](at, ady, q, rem, back, rowstep, tw, -rowstep);
+  } else {
+    STORED(2 * (ady + 1));
+    if (adx == 0) {
+      fillcolumn(at, ady + 1, drawcolor);
+      fillcolumn(tw - ady * WIDTH, ady + 1, drawcolor);
+      return;
+    }
+    const int q = ady / adx, rem = ady % adx;
+    const int colstep = (dx < 0) != back ? -1 : 1;
+    TWINCOLUMNSEGMENTS[std::min(q, 9)](at, adx, q, rem, back, colstep, tw, colstep);
+  }
+}
+
+// Chains of `length` points each.  A pair of chains that are mirror images
+// of each other in a row, point for point, as the two halves of an
+// eight-point star are, is walked once for both wherever both segments lie
+// on the screen.  The pixels are all of one colour, so the order in which
+// they are stored does not show.
+void drawpolylines(const Point* p, int chains, int length) {
+  if (length < 2) return;
+  if (chains == 2) {
+    const Point* m = p + length;
+    const int sy = p[0].y + m[0].y;
+    bool mirrored = true;
+    for (int i = 0; i < length; ++i) mirrored = mirrored && m[i].x == p[i].x && p[i].y + m[i].y == sy;
+    if (mirrored) {
+      bool was = onscreen(p[0].x, p[0].y) && onscreen(m[0].x, m[0].y);
+      for (int i = 1; i < length; ++i) {
+        const bool is = onscreen(p[i].x, p[i].y) && onscreen(m[i].x, m[i].y);
+        if (was && is) {
+          twinline(p[i - 1].x, p[i - 1].y, p[i].x, p[i].y, sy);
+        } else {
+          drawline(p[i - 1].x, p[i - 1].y, p[i].x, p[i].y);
+          drawline(m[i - 1].x, m[i - 1].y, m[i].x, m[i].y);
+        }
+        was = is;
+      }
+      return;
+    }
+  }
+  for (int i = 0; i < chains; ++i) drawpolyline(p + i * length, length);
 }
 
 // ---------------------------------------------------------------- circles
@@ -1094,6 +1250,8 @@ int16_t getpixel(int16_t x, int16_t y) {
 void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { drawline(x1, y1, x2, y2); }
 
 void polyline(const Point* points, int count) { drawpolyline(points, count); }
+
+void polylines(const Point* points, int chains, int length) { drawpolylines(points, chains, length); }
 
 void putpixels(const Point* points, int count, int16_t color) {
   const uint8_t c = colorindex(color);

@@ -101,7 +101,7 @@ void drawcorners(const Corners& c, int16_t color) {
     platform::putpixels(c.at, c.count, color);
     return;
   }
-  for (int i = 0; i < c.count; i += c.chain) platform::polyline(c.at + i, c.chain);
+  platform::polylines(c.at, c.count / c.chain, c.chain);
 }
 
 // Whether the box of any segment, or any pixel, of the outline meets the
