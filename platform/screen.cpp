@@ -268,31 +268,37 @@ template <int Q>
 // in locals: a store to the screen may alias anything, so the compiler
 // would reload a member after each one.
 //
-// With TWIN the same walk also stores the segment's mirror image in a
-// row: its runs are the same, from `tw` on, each row run from left to right
-// and a step of trowstep to the next row, each column run upwards from tw
-// (the mirror image of its top pixel) and a step of tcolstep to the next
+// With TWIN the same walk also stores the segment's mirror image in a row
+// (SAME) or through a point (TURNED): its runs are the same, from `tw` on,
+// the mirror image of the first pixel, each row run from left to right
+// (SAME) or from right to left (TURNED) and a step of trowstep to the next
+// row, each column run upwards from tw and a step of tcolstep to the next
 // column.
-template <int K, bool TWIN>
+enum Twin { NONE, SAME, TURNED };
+
+template <int K, Twin TWIN>
 [[gnu::always_inline]] inline void rowwalk(Offset at, int m, int q, int rem, int d, Offset rowstep, Offset tw,
                                            Offset trowstep) {
   const Word w = repeated(drawcolor);
   const int half = q >> 1, odd = q & 1;
-  const Offset step = q + rowstep, tstep = q + trowstep;
+  constexpr int along = TWIN == TURNED ? -1 : 1;  // the twin's step along its row
+  const Offset step = q + rowstep, tstep = along * q + trowstep;
+  // The first pixel of a twin run of len pixels from t.
+  auto left = [&](Offset t, int len) { return TWIN == TURNED ? t - (len - 1) : t; };
   auto fulls = [&](int count) __attribute__((always_inline)) {
     repeatruns(count, at, step, tw, tstep, [&](Offset a, Offset t) __attribute__((always_inline)) {
       rowrun<K>(a, q, w);
-      if constexpr (TWIN) rowrun<K>(t, q, w);
+      if constexpr (TWIN != NONE) rowrun<K>(left(t, q), q, w);
     });
   };
   auto end = [&](int len) __attribute__((always_inline)) {
     rowend<K>(at, len, w);
-    if constexpr (TWIN) rowend<K>(tw, len, w);
+    if constexpr (TWIN != NONE) rowend<K>(left(tw, len), len, w);
   };
   auto runs = [&](int first, int last, auto middle) {
     end(first);
     at += first + rowstep;
-    tw += first + trowstep;
+    tw += along * first + trowstep;
     middle();
     end(last);
   };
@@ -300,27 +306,27 @@ template <int K, bool TWIN>
   runs(half + 1, half + 1, [&] {
     middleruns(m - 1, 2 * rem, 2 * m, (odd ? m : 2 * m) - rem - d, fulls, [&] {
       rowrun<K>(at, q + 1, w);
-      if constexpr (TWIN) rowrun<K>(tw, q + 1, w);
+      if constexpr (TWIN != NONE) rowrun<K>(left(tw, q + 1), q + 1, w);
       at += step + 1;
-      tw += tstep + 1;
+      tw += tstep + along;
     });
   });
 }
 
 template <int K>
 [[gnu::noinline]] void rowsegment(Offset at, int m, int q, int rem, int d, Offset rowstep) {
-  rowwalk<K, false>(at, m, q, rem, d, rowstep, 0, 0);
+  rowwalk<K, NONE>(at, m, q, rem, d, rowstep, 0, 0);
 }
 
-template <int K>
+template <int K, Twin TWIN>
 [[gnu::noinline]] void twinrowsegment(Offset at, int m, int q, int rem, int d, Offset rowstep, Offset tw,
                                       Offset trowstep) {
-  rowwalk<K, true>(at, m, q, rem, d, rowstep, tw, trowstep);
+  rowwalk<K, TWIN>(at, m, q, rem, d, rowstep, tw, trowstep);
 }
 
 // The same for a y-major segment, each run down a column: Q stores at fixed
 // offsets (Q 0: q of them in a loop), and the extra pixel of a long run.
-template <int Q, bool TWIN>
+template <int Q, Twin TWIN>
 [[gnu::always_inline]] inline void columnwalk(Offset at, int m, int q, int rem, int d, Offset colstep, Offset tw,
                                               Offset tcolstep) {
   const uint8_t c = drawcolor;
@@ -329,12 +335,12 @@ template <int Q, bool TWIN>
   auto fulls = [&](int count) __attribute__((always_inline)) {
     repeatruns(count, at, step, tw, tstep, [&](Offset a, Offset t) __attribute__((always_inline)) {
       columnrun<Q>(a, q, c);
-      if constexpr (TWIN) columnrun<Q>(t - (q - 1) * WIDTH, q, c);
+      if constexpr (TWIN != NONE) columnrun<Q>(t - (q - 1) * WIDTH, q, c);
     });
   };
   auto end = [&](int len) __attribute__((always_inline)) {
     columnend<Q>(at, len, c);
-    if constexpr (TWIN) columnend<Q>(tw - (len - 1) * WIDTH, len, c);
+    if constexpr (TWIN != NONE) columnend<Q>(tw - (len - 1) * WIDTH, len, c);
   };
   auto runs = [&](int first, int last, auto middle) {
     end(first);
@@ -348,7 +354,7 @@ template <int Q, bool TWIN>
     middleruns(m - 1, 2 * rem, 2 * m, (odd ? m : 2 * m) - rem - d, fulls, [&] {
       columnrun<Q>(at, q, c);
       pixels[at + q * WIDTH] = c;
-      if constexpr (TWIN) {
+      if constexpr (TWIN != NONE) {
         columnrun<Q>(tw - q * WIDTH, q, c);
         pixels[tw] = c;
       }
@@ -360,13 +366,13 @@ template <int Q, bool TWIN>
 
 template <int Q>
 [[gnu::noinline]] void columnsegment(Offset at, int m, int q, int rem, int d, Offset colstep) {
-  columnwalk<Q, false>(at, m, q, rem, d, colstep, 0, 0);
+  columnwalk<Q, NONE>(at, m, q, rem, d, colstep, 0, 0);
 }
 
 template <int Q>
 [[gnu::noinline]] void twincolumnsegment(Offset at, int m, int q, int rem, int d, Offset colstep, Offset tw,
                                          Offset tcolstep) {
-  columnwalk<Q, true>(at, m, q, rem, d, colstep, tw, tcolstep);
+  columnwalk<Q, SAME>(at, m, q, rem, d, colstep, tw, tcolstep);
 }
 
 using Segment = void (*)(Offset, int, int, int, int, Offset);
@@ -391,7 +397,11 @@ struct Rows {
 };
 template <int K>
 struct TwinRows {
-  static constexpr TwinSegment f = twinrowsegment<K>;
+  static constexpr TwinSegment f = twinrowsegment<K, SAME>;
+};
+template <int K>
+struct TurnedRows {
+  static constexpr TwinSegment f = twinrowsegment<K, TURNED>;
 };
 template <int Q>
 struct Columns {
@@ -405,6 +415,7 @@ struct TwinColumns {
 constexpr auto ROWSEGMENTS = rowsegments<Segment, Rows>();
 constexpr auto COLUMNSEGMENTS = columnsegments<Segment, Columns>();
 constexpr auto TWINROWSEGMENTS = rowsegments<TwinSegment, TwinRows>();
+constexpr auto TURNEDROWSEGMENTS = rowsegments<TwinSegment, TurnedRows>();
 constexpr auto TWINCOLUMNSEGMENTS = columnsegments<TwinSegment, TwinColumns>();
 
 // A part of a segment, its runs found by clippedline() below: the same,
@@ -564,40 +575,29 @@ void drawline(int x1, int y1, int x2, int y2) {
     partline(x1, y1, x2, y2);
 }
 
-// The segments of a chain; each corner is tested once.
-void drawpolyline(const Point* p, int count) {
-  if (count < 2) return;
-  bool was = onscreen(p[0].x, p[0].y);
-  for (int i = 1; i < count; ++i) {
-    const bool is = onscreen(p[i].x, p[i].y);
-    if (was && is)
-      wholeline(p[i - 1].x, p[i - 1].y, p[i].x, p[i].y);
-    else
-      partline(p[i - 1].x, p[i - 1].y, p[i].x, p[i].y);
-    was = is;
-  }
-}
-
-// A segment with both end points on the screen and its mirror image in the
-// row sy / 2 (y -> sy - y), which is on the screen too: one walk stores
-// both.  The mirror image of a segment is the segment between the mirror
-// images of its end points, in the same order.
-void twinline(int x1, int y1, int x2, int y2, int sy) {
+// A segment with both end points on the screen and its mirror image, which
+// is on the screen too: in the row sy / 2 (y -> sy - y), or through the
+// point (sx / 2, sy / 2) when TURNED.  One walk stores both.  The mirror
+// image of a segment is the segment between the mirror images of its end
+// points, in the same order.
+template <Twin TWIN>
+void twinline(int x1, int y1, int x2, int y2, int sx, int sy) {
   const int dx = x2 - x1, dy = y2 - y1;
   const int adx = std::abs(dx), ady = std::abs(dy);
   const bool back = adx >= ady ? dx < 0 : dy < 0;
   const int x = back ? x2 : x1, y = back ? y2 : y1;
-  const Offset at = place(x, y), tw = place(x, sy - y);
+  const Offset at = place(x, y), tw = place(TWIN == TURNED ? sx - x : x, sy - y);
   if (adx >= ady) {
     STORED(2 * (adx + 1));
     if (ady == 0) {
       fillrow(at, adx + 1, repeated(drawcolor));
-      fillrow(tw, adx + 1, repeated(drawcolor));
+      fillrow(TWIN == TURNED ? tw - adx : tw, adx + 1, repeated(drawcolor));
       return;
     }
     const int q = adx / ady, rem = adx % ady;
     const Offset rowstep = (dy < 0) != back ? -WIDTH : WIDTH;
-    TWINROWSEGMENTS[std::min(q, 16)](at, ady, q, rem, back, rowstep, tw, -rowstep);
+    const auto& walks = TWIN == TURNED ? TURNEDROWSEGMENTS : TWINROWSEGMENTS;
+    walks[std::min(q, 16)](at, ady, q, rem, back, rowstep, tw, -rowstep);
   } else {
     STORED(2 * (ady + 1));
     if (adx == 0) {
@@ -607,7 +607,42 @@ void twinline(int x1, int y1, int x2, int y2, int sy) {
     }
     const int q = ady / adx, rem = ady % adx;
     const int colstep = (dx < 0) != back ? -1 : 1;
-    TWINCOLUMNSEGMENTS[std::min(q, 9)](at, adx, q, rem, back, colstep, tw, colstep);
+    TWINCOLUMNSEGMENTS[std::min(q, 9)](at, adx, q, rem, back, colstep, tw, TWIN == TURNED ? -colstep : colstep);
+  }
+}
+
+// A chain of 2h segments that is its own mirror image through a point,
+// corner i + h the image of corner i, as a four-point star and a square
+// are: segment i + h is the image of segment i, and the two are walked once
+// wherever both lie on the screen.
+bool turnedpolyline(const Point* p, int count) {
+  if (count < 3 || count % 2 == 0) return false;
+  const int h = count / 2, sx = p[0].x + p[h].x, sy = p[0].y + p[h].y;
+  for (int i = 1; i <= h; ++i)
+    if (p[i].x + p[i + h].x != sx || p[i].y + p[i + h].y != sy) return false;
+  for (int i = 0; i < h; ++i) {
+    const Point &a = p[i], &b = p[i + 1], &c = p[i + h], &d = p[i + h + 1];
+    if (onscreen(a.x, a.y) && onscreen(b.x, b.y) && onscreen(c.x, c.y) && onscreen(d.x, d.y)) {
+      twinline<TURNED>(a.x, a.y, b.x, b.y, sx, sy);
+    } else {
+      drawline(a.x, a.y, b.x, b.y);
+      drawline(c.x, c.y, d.x, d.y);
+    }
+  }
+  return true;
+}
+
+// The segments of a chain; each corner is tested once.
+void drawpolyline(const Point* p, int count) {
+  if (count < 2 || turnedpolyline(p, count)) return;
+  bool was = onscreen(p[0].x, p[0].y);
+  for (int i = 1; i < count; ++i) {
+    const bool is = onscreen(p[i].x, p[i].y);
+    if (was && is)
+      wholeline(p[i - 1].x, p[i - 1].y, p[i].x, p[i].y);
+    else
+      partline(p[i - 1].x, p[i - 1].y, p[i].x, p[i].y);
+    was = is;
   }
 }
 
@@ -628,7 +663,7 @@ void drawpolylines(const Point* p, int chains, int length) {
       for (int i = 1; i < length; ++i) {
         const bool is = onscreen(p[i].x, p[i].y) && onscreen(m[i].x, m[i].y);
         if (was && is) {
-          twinline(p[i - 1].x, p[i - 1].y, p[i].x, p[i].y, sy);
+          twinline<SAME>(p[i - 1].x, p[i - 1].y, p[i].x, p[i].y, 0, sy);
         } else {
           drawline(p[i - 1].x, p[i - 1].y, p[i].x, p[i].y);
           drawline(m[i - 1].x, m[i - 1].y, m[i].x, m[i].y);
