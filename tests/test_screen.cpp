@@ -882,10 +882,11 @@ TEST_F(Screen, DISABLED_ArcOfNoSpanLightsTheNearestPixelAtEveryRadius) {
 
 // ---------------------------------------------------------------- figures of many parts
 
-// A chain of segments, a set of pixels and a set of arcs of one circle set
-// what their parts drawn one by one set, on and off the screen: a chain's
-// corners are tested once for all the segments that meet there, and arcs
-// that end at the same offsets in their eighths are found once.
+// A chain of segments, chains side by side, a set of pixels and a set of
+// arcs of one circle set what their parts drawn one by one set, on and off
+// the screen: a chain's corners are tested once for all the segments that
+// meet there, a segment and its mirror image are walked once, and arcs that
+// end at the same offsets in their eighths are found once.
 TEST_F(Screen, ManyPartsSetWhatTheirPartsSet) {
   auto same = [](const std::vector<uint8_t>& expected, const std::string& figure) -> ::testing::AssertionResult {
     const std::vector<uint8_t> now = screen();
@@ -913,6 +914,38 @@ TEST_F(Screen, ManyPartsSetWhatTheirPartsSet) {
     platform::clearpixels();
     platform::polyline(points.data(), static_cast<int>(points.size()));
     ASSERT_TRUE(same(lines, "polyline of " + std::to_string(points.size()) + " points, case " + std::to_string(k)));
+
+    // The same chain made its own mirror image through a point (corner i + h
+    // the image of corner i, as in a four-point star), and the chain beside
+    // its mirror image in a row (as the halves of an eight-point star), or
+    // beside any other chain.
+    const int h = 1 + static_cast<int>(points.size()) / 2;
+    const int sx = xs(rng) + xs(rng), sy = ys(rng) + ys(rng);
+    std::vector<platform::Point> turned(2 * h + 1), pair(2 * points.size());
+    for (int i = 0; i < h; ++i) turned[i] = k % 3 ? platform::Point{clamp16(xs(rng) / 2 + 160), clamp16(ys(rng) / 2 + 120)} : point(k);
+    for (int i = h; i <= 2 * h; ++i) turned[i] = {clamp16(sx - turned[i - h].x), clamp16(sy - turned[i - h].y)};
+    for (size_t i = 0; i < points.size(); ++i) {
+      pair[i] = points[i];
+      pair[points.size() + i] = k % 4 ? platform::Point{points[i].x, clamp16(sy - points[i].y)} : point(k);
+    }
+    auto chains = [&](const std::vector<platform::Point>& corners, size_t length) {
+      for (size_t from = 0; length > 0 && from + length <= corners.size(); from += length)
+        for (size_t i = from + 1; i < from + length; ++i)
+          platform::line(corners[i - 1].x, corners[i - 1].y, corners[i].x, corners[i].y);
+    };
+    platform::clearpixels();
+    chains(turned, turned.size());
+    const std::vector<uint8_t> turnedlines = screen();
+    platform::clearpixels();
+    platform::polyline(turned.data(), static_cast<int>(turned.size()));
+    ASSERT_TRUE(same(turnedlines, "polyline turned about (" + std::to_string(sx) + ", " + std::to_string(sy) +
+                                      ") / 2, case " + std::to_string(k)));
+    platform::clearpixels();
+    chains(pair, points.size());
+    const std::vector<uint8_t> pairlines = screen();
+    platform::clearpixels();
+    platform::polylines(pair.data(), 2, static_cast<int>(points.size()));
+    ASSERT_TRUE(same(pairlines, "polylines mirrored in row " + std::to_string(sy) + " / 2, case " + std::to_string(k)));
 
     platform::clearpixels();
     for (const auto& p : points) platform::putpixel(p.x, p.y, colour);
