@@ -43,8 +43,9 @@ struct Point {
   int16_t x, y;
 };
 // The segments from points[0] to points[1], points[1] to points[2] and on to
-// points[count - 1], in that order, each the pixels line() draws between its
-// two points; fewer than two points draw nothing.
+// points[count - 1]: the pixels line() draws for each of them (all in the
+// current colour, so the order they are stored in does not show); fewer
+// than two points draw nothing.
 void polyline(const Point* points, int count);
 // chains polylines of `length` points each, one after another in `points`:
 // the pixels polyline() draws for each of them.
