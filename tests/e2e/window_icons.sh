@@ -16,10 +16,9 @@ for size in 16 32 48 64 128 256; do
   png=hicolor/${size}x${size}/apps/quarv.png
   cmp -s "$WORK/made/$png" "$ROOT/dist/icons/$png" || fail "dist/icons/$png is not what make.py draws"
   python3 - "$ROOT/dist/icons/$png" "$size" "$HERE/../sdl/screen.py" <<'PY' || fail "$png"
-import importlib.util, os, sys
-spec = importlib.util.spec_from_file_location("screen", sys.argv[3])
-screen = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(screen)
+import os, sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[3])))
+import screen
 path, size = sys.argv[1], int(sys.argv[2])
 p = screen.readpicture(path)
 if (p.width, p.height) != (size, size):

@@ -42,10 +42,9 @@ keys 9
 waitscreen 10 arena.ppm look arena arena.ppm --integer --window "$WINDOW" border\>=0.9 ||
   fail "the arena's border is not at 1280x960"
 python3 - arena.ppm "$SCREENPY" <<'EOF' || fail "the border is not two pixels wide at the picture's edge"
-import importlib.util, sys
-spec = importlib.util.spec_from_file_location("screen", sys.argv[2])
-screen = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(screen)
+import os, sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[2])))
+import screen
 p = screen.readpicture(sys.argv[1])
 white, black = (255, 255, 255), (0, 0, 0)
 # Left edge of the picture at x 320, top at y 60: two white columns, then black.

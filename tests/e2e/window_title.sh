@@ -32,10 +32,9 @@ waitscreen 10 arena.ppm look arena arena.ppm --window "$WINDOW" border\>=0.9 || 
 look icon "$WINDOW" >icon.txt
 [ "$(head -n 1 icon.txt)" = 64x64 ] || fail "the window's icon is $(head -n 1 icon.txt), not 64x64"
 python3 - "$ICONS/make.py" icon.txt <<'EOF' || fail "the window's icon is not the game's"
-import importlib.util, sys
-spec = importlib.util.spec_from_file_location("make", sys.argv[1])
-make = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(make)
+import os, sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[1])))
+import make
 want = ["".join("%x" % v for v in row) for row in make.scaled(make.design(32), 64)]
 seen = open(sys.argv[2]).read().split("\n")[1:65]
 sys.exit(0 if seen == want else 1)
