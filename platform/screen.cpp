@@ -1262,6 +1262,62 @@ int direction(int degrees) { return static_cast<unsigned>(degrees) < 360 ? degre
     longarc(c.cx, c.cy, from, span, c.r, c.whole);
 }
 
+// Four short arcs on a circle wholly on the screen whose ends lie at the
+// same angles within their eighths, as a spiral's four arms do: they are
+// the same offsets lo..hi of four eighths, walked once for all four.  False,
+// with nothing drawn, for any other four.
+bool fourshortarcs(const Arcs& c, const Span* spans) {
+  int k[4];
+  int phi1 = 0, phi2 = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int start = spans[i].start, end = spans[i].end;
+    const int from = direction(start), span = direction(end - start);
+    if (span == 0 && start != end) return false;
+    const Direction first = DIRECTIONS.d[from], second = DIRECTIONS.d[from + span];
+    if (first.sector != second.sector) return false;
+    if (i == 0) {
+      phi1 = first.phi;
+      phi2 = second.phi;
+    } else if (first.phi != phi1 || second.phi != phi2) {
+      return false;
+    }
+    k[i] = first.sector & 7;
+  }
+  const Ends ends = shortends(c.r, c.rr, c.diagonal, phi1, phi2);
+  const int lo = ends.lo, hi = ends.hi;
+  int b = rootround(c.rr - int64_t{lo} * lo);
+  const Steps s0 = STEPS.k[k[0]], s1 = STEPS.k[k[1]], s2 = STEPS.k[k[2]], s3 = STEPS.k[k[3]];
+  const Offset centre = place(c.cx, c.cy);
+  Offset at0 = centre + lo * s0.a + b * s0.b, at1 = centre + lo * s1.a + b * s1.b;
+  Offset at2 = centre + lo * s2.a + b * s2.b, at3 = centre + lo * s3.a + b * s3.b;
+  const uint8_t color = drawcolor;
+  int e = static_cast<int>(c.rr - int64_t{lo} * lo - (int64_t{b} * b - b));
+  int t = 2 * lo + 1;
+  STORED(4 * (hi - lo + 1));
+  for (int a = lo;; ++a) {
+    pixels[at0] = color;
+    pixels[at1] = color;
+    pixels[at2] = color;
+    pixels[at3] = color;
+    if (a == hi) break;
+    at0 += s0.a;
+    at1 += s1.a;
+    at2 += s2.a;
+    at3 += s3.a;
+    e -= t;
+    t += 2;
+    if (e <= 0) {
+      e += 2 * b - 2;
+      --b;
+      at0 -= s0.b;
+      at1 -= s1.b;
+      at2 -= s2.b;
+      at3 -= s3.b;
+    }
+  }
+  return true;
+}
+
 [[gnu::noinline]] void anyarc(int x, int y, int start, int end, int radius) {
   Arcs c(x, y, radius);
   drawarc(c, start, end);
@@ -1318,6 +1374,7 @@ void arc(int16_t x, int16_t y, int16_t start, int16_t end, int16_t radius) {
 
 void arcs(int16_t x, int16_t y, const Span* spans, int count, int16_t radius) {
   Arcs c(x, y, radius);
+  if (count == 4 && c.whole && c.r > 0 && fourshortarcs(c, spans)) return;
   for (int i = 0; i < count; ++i) drawarc(c, spans[i].start, spans[i].end);
 }
 
