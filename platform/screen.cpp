@@ -656,9 +656,9 @@ void drawpolylines(const Point* p, int chains, int length) {
   if (chains == 2) {
     const Point* m = p + length;
     const int sy = p[0].y + m[0].y;
-    bool mirrored = true;
-    for (int i = 0; i < length; ++i) mirrored = mirrored && m[i].x == p[i].x && p[i].y + m[i].y == sy;
-    if (mirrored) {
+    int same = 1;  // corners 0..same-1 are mirror images (corner 0's rows give sy)
+    while (same < length && m[same].x == p[same].x && p[same].y + m[same].y == sy) ++same;
+    if (same == length && m[0].x == p[0].x) {
       bool was = onscreen(p[0].x, p[0].y) && onscreen(m[0].x, m[0].y);
       for (int i = 1; i < length; ++i) {
         const bool is = onscreen(p[i].x, p[i].y) && onscreen(m[i].x, m[i].y);
