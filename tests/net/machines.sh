@@ -109,12 +109,12 @@ finish() {
 # until HOST has shown one more round's report.  Keys typed before a round
 # has begun are thrown away, so a person presses again.
 playround() {
-  local hostname=$1 reports spec
+  local hostname=$1 reports pair
   shift
   reports=$(shown "$hostname" "The current score:")
   sleep 0.6
   for _ in $(seq 60); do
-    for spec in "$@"; do press "${spec%%:*}" "${spec#*:}"; done
+    for pair in "$@"; do press "${pair%%:*}" "${pair#*:}"; done
     for _ in 1 2 3 4 5; do
       [ "$(shown "$hostname" "The current score:")" -gt "$reports" ] && return 0
       sleep 0.1
