@@ -1062,8 +1062,8 @@ int belowdiagonal(int r) { return static_cast<int>((static_cast<uint64_t>(r) * D
 
 // The offset a of the first eighth nearest to phi degrees (0..45).  At 45
 // the diagonal is a tie when it has no pixel; a = last is the pixel beyond
-// it, the counter-clockwise one for the odd eighths, the only ones that ask
-// for 45.  `last` is the eighth's last offset, or -1 until it is wanted,
+// it, the counter-clockwise one for the odd eighths (an even eighth asks for
+// 45 only with the odd one's pixel added; see SecondEnds).  `last` is the eighth's last offset, or -1 until it is wanted,
 // which is only near the diagonal, beyond `diagonal` = belowdiagonal(r).
 //
 // As phi turns, the nearest pixel changes from a to a + 1 where phi passes
@@ -1125,6 +1125,34 @@ struct Directions {
   }
 };
 constexpr Directions DIRECTIONS;
+
+// The same for an arc's second end, except at a sector's first edge
+// (45 * s degrees, s >= 1), which is also the far edge of sector s - 1: an
+// arc that starts in sector s - 1 then lies in that sector alone, plus, at
+// an odd s, the pixel of sector s nearest its edge (`extra`).  At an even s
+// the nearest pixel, offset 0, is the same pixel in both sectors (phi 0 from
+// the odd sector's far edge).  At an odd s the nearest is offset `last` of
+// sector s, the counter-clockwise one of a tie, and phi 45 in sector s - 1
+// is offset `last` there, its mirror image in the diagonal (the same pixel
+// when the diagonal has one).
+struct SecondEnd {
+  uint8_t sector, phi;
+  bool extra;
+};
+
+struct SecondEnds {
+  SecondEnd d[720];
+  constexpr SecondEnds() : d() {
+    for (int theta = 0; theta < 720; ++theta) {
+      const Direction plain = DIRECTIONS.d[theta];
+      const int s = plain.sector;
+      const bool edge = theta == 45 * s && s >= 1;
+      d[theta] = edge ? SecondEnd{static_cast<uint8_t>(s - 1), static_cast<uint8_t>(s & 1 ? 45 : 0), (s & 1) != 0}
+                      : SecondEnd{plain.sector, plain.phi, false};
+    }
+  }
+};
+constexpr SecondEnds SECONDENDS;
 
 End findend(const Circle& c, int theta) {
   const Direction d = DIRECTIONS.d[theta];
@@ -1255,11 +1283,19 @@ int direction(int degrees) { return static_cast<unsigned>(degrees) < 360 ? degre
     return;
   }
   if (c.off) return;
-  const Direction first = DIRECTIONS.d[from], second = DIRECTIONS.d[from + span];
-  if (first.sector == second.sector)
-    shortarc(c, first.sector, first.phi, second.phi);
-  else
-    longarc(c.cx, c.cy, from, span, c.r, c.whole);
+  const Direction first = DIRECTIONS.d[from];
+  const SecondEnd second = SECONDENDS.d[from + span];
+  if (first.sector != second.sector) return longarc(c.cx, c.cy, from, span, c.r, c.whole);
+  shortarc(c, first.sector, first.phi, second.phi);
+  if (second.extra) {
+    const Circle circle = makecircle(c.cx, c.cy, c.r);
+    const Octant& o = OCTANTS[(second.sector + 1) & 7];
+    const int a = circle.last, b = circle.b(a), u = o.swapped ? b : a, v = o.swapped ? a : b;
+    if (onscreen(c.cx + o.sx * u, c.cy + o.sy * v)) {
+      STORED(1);
+      pixels[pixelat(circle, o, a, b)] = drawcolor;
+    }
+  }
 }
 
 // Four short arcs on a circle wholly on the screen whose ends lie at the
@@ -1269,16 +1305,19 @@ int direction(int degrees) { return static_cast<unsigned>(degrees) < 360 ? degre
 bool fourshortarcs(const Arcs& c, const Span* spans) {
   int k[4];
   int phi1 = 0, phi2 = 0;
+  bool extra = false;
   for (int i = 0; i < 4; ++i) {
     const int start = spans[i].start, end = spans[i].end;
     const int from = direction(start), span = direction(end - start);
     if (span == 0 && start != end) return false;
-    const Direction first = DIRECTIONS.d[from], second = DIRECTIONS.d[from + span];
+    const Direction first = DIRECTIONS.d[from];
+    const SecondEnd second = SECONDENDS.d[from + span];
     if (first.sector != second.sector) return false;
     if (i == 0) {
       phi1 = first.phi;
       phi2 = second.phi;
-    } else if (first.phi != phi1 || second.phi != phi2) {
+      extra = second.extra;
+    } else if (first.phi != phi1 || second.phi != phi2 || second.extra != extra) {
       return false;
     }
     k[i] = first.sector & 7;
@@ -1314,6 +1353,13 @@ bool fourshortarcs(const Arcs& c, const Span* spans) {
       at2 -= s2.b;
       at3 -= s3.b;
     }
+  }
+  if (extra) {
+    // Offset last of each next eighth, the circle being on the screen.
+    const Circle circle = makecircle(c.cx, c.cy, c.r);
+    const int a = circle.last, b = circle.b(a);
+    STORED(4);
+    for (int i = 0; i < 4; ++i) pixels[pixelat(circle, OCTANTS[(k[i] + 1) & 7], a, b)] = color;
   }
   return true;
 }

@@ -596,6 +596,35 @@ TEST_F(Screen, HugeArcsMatchTheReference) {
   }
 }
 
+// An arc that ends exactly on an eighth's edge (a multiple of 45 degrees) as
+// the spiral's do every fifteenth radius: the nearest pixel at an odd
+// multiple is a tie wherever the diagonal has no pixel.  Alone and as the
+// spiral's four, on the screen and across its corner.
+TEST_F(Screen, ArcsEndingOnAnEighthsEdgeMatchTheReference) {
+  const int centres[][2] = {{320, 240}, {30, 470}};
+  std::vector<int> radii;
+  for (int r = 1; r <= 60; ++r) radii.push_back(r);
+  for (int r : {99, 100, 141, 199, 1000}) radii.push_back(r);
+  for (const auto& c : centres)
+    for (int r : radii)
+      for (int edge = 45; edge <= 405; edge += 45)
+        for (int back : {0, 1, 3, 44}) {
+          const int start = edge - back;
+          Canvas expected;
+          referencearc(expected, c[0], c[1], start, edge, r);
+          ASSERT_TRUE(matches(expected, [&] { platform::arc(c[0], c[1], start, edge, r); },
+                              describe("arc", {c[0], c[1], start, edge, r})));
+          Canvas four;
+          const platform::Span spans[4] = {{static_cast<int16_t>(start), static_cast<int16_t>(edge)},
+                                           {static_cast<int16_t>(start + 90), static_cast<int16_t>(edge + 90)},
+                                           {static_cast<int16_t>(start + 180), static_cast<int16_t>(edge + 180)},
+                                           {static_cast<int16_t>(start - 90), static_cast<int16_t>(edge - 90)}};
+          for (const auto& a : spans) referencearc(four, c[0], c[1], a.start, a.end, r);
+          ASSERT_TRUE(matches(four, [&] { platform::arcs(c[0], c[1], spans, 4, r); },
+                              describe("arcs", {c[0], c[1], start, edge, r})));
+        }
+}
+
 // ---------------------------------------------------------------- as before
 
 // Lines and circles set exactly the pixels the previous drawing code set,
