@@ -194,11 +194,17 @@ struct Sight {
     const int right = platform::SCREENWIDTH - 1, bottom = platform::SCREENHEIGHT - 1;
     const int dx = x < 0 ? -x : (x > right ? x - right : 0);
     const int dy = y < 0 ? -y : (y > bottom ? y - bottom : 0);
+    if (round) {  // only the straight distances are wanted
+      nearest = farthest = 0;
+      nearest2 = square64(dx) + square64(dy);
+      farthest2 = std::max(square64(x), square64(right - x)) + std::max(square64(y), square64(bottom - y));
+      plain = INT16_MAX;
+      return;
+    }
     nearest = dx > dy ? dx : dy;
     farthest = std::max({int{x}, right - x, int{y}, bottom - y});
-    nearest2 = square64(dx) + square64(dy);
-    farthest2 = std::max(square64(x), square64(right - x)) + std::max(square64(y), square64(bottom - y));
-    plain = round ? INT16_MAX : std::min({INT16_MAX - x, x - INT16_MIN, INT16_MAX - y, y - INT16_MIN});
+    nearest2 = farthest2 = 0;
+    plain = std::min({INT16_MAX - x, x - INT16_MIN, INT16_MAX - y, y - INT16_MIN});
   }
 
   bool reaches(int16_t x, int16_t y, int rad) const {
