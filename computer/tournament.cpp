@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include "addon.h"
 #include "backend.h"
 #include "headless.h"
 #include "platform.h"
@@ -12,19 +13,6 @@
 namespace computer {
 
 namespace {
-
-// Seeds every round's start with one number.
-class RoundSeed : public platform::Addon {
- public:
-  explicit RoundSeed(uint32_t n) : n(n) {}
-  bool seed(uint32_t& seed) override {
-    seed = n;
-    return true;
-  }
-
- private:
-  uint32_t n;
-};
 
 struct ScriptRanOut {};
 
@@ -86,7 +74,7 @@ bool playtournament(const TournamentSettings& settings, GameEntry entry, Standin
     platform::setbackend(&console);
     platform::resetinput();
     platform::setendofinput([] { throw ScriptRanOut(); });
-    RoundSeed seeder(static_cast<uint32_t>(mixseed(base, 2 * i)));
+    platform::FixedSeed seeder(static_cast<uint32_t>(mixseed(base, 2 * i)));
     ComputerPlayers computers(settings.seats, mixseed(base, 2 * i + 1));
     platform::addaddon(&seeder);
     platform::addaddon(&computers);

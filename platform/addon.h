@@ -58,6 +58,19 @@ void removeaddon(Addon* addon);
 // the keyboard queue.  Backends and computer players type through here;
 // postkey() puts a code straight into the queue.
 void typekey(int16_t key);
+// Seeds every round's start with one number instead of the clock.
+class FixedSeed : public Addon {
+ public:
+  explicit FixedSeed(uint32_t n) : n(n) {}
+  bool seed(uint32_t& seed) override {
+    seed = n;
+    return true;
+  }
+
+ private:
+  uint32_t n;
+};
+
 // Appends a key code to the keyboard queue, offered to no add-on (also
 // declared in backend.h, for the backends).
 void postkey(int16_t key);

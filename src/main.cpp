@@ -564,19 +564,6 @@ class RecordFromStart : public platform::Addon {
   bool done = false;
 };
 
-// Every round's start seeded with one number instead of the clock.
-class FixedSeed : public platform::Addon {
- public:
-  explicit FixedSeed(uint32_t n) : n(n) {}
-  bool seed(uint32_t& seed) override {
-    seed = n;
-    return true;
-  }
-
- private:
-  uint32_t n;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -595,9 +582,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.tournament) return runtournament(options);
-  std::unique_ptr<FixedSeed> fixedseed;
+  std::unique_ptr<platform::FixedSeed> fixedseed;
   if (options.seeded && !options.hosting) {  // the host's session seeds the rounds itself
-    fixedseed = std::make_unique<FixedSeed>(options.seed);
+    fixedseed = std::make_unique<platform::FixedSeed>(options.seed);
     platform::addaddon(fixedseed.get());
   }
   if (options.render || options.timedemo || options.gif) return runtool(options, argv[0]);
