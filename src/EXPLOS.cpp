@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <new>
+#include <type_traits>
 
 #include "QUARV2SW.h"
 #include "platform.h"
@@ -167,101 +169,134 @@ ExplosionClass::ExplosionClass(int16_t posx, int16_t posy, int16_t size, int16_t
 // Circles and arcs are placed by the screen in the true plane and never wrap.
 namespace {
 
-int innerbound(int16_t type, int rad) {
+// The largest radius whose outline keeps within `farthest` of its centre
+// by the inner bound above: r, r / 2 or r / 4 at most farthest.
+int outerlimit(int16_t type, int farthest) {
   switch (type) {
     case 3:
-      return rad;
+      return farthest;
     case 4:
-      return rad / 2;
+      return 2 * farthest + 1;
     default:
-      return rad / 4;
+      return 4 * farthest + 3;
   }
 }
 
 int64_t square64(int64_t v) { return v * v; }
 
-// Where the screen lies as seen from one centre.
+// The radii whose outlines about one centre can touch the screen, worked
+// out once for all the radii of a step: lo..hi, and beyond `plain` (where
+// a corner may wrap round the plane) each outline tested by its boxes.
 struct Sight {
-  int16_t type;
-  bool round;        // a circle or a spiral
-  int nearest;       // larger axis distance to the nearest screen pixel, 0 on the screen
-  int farthest;      // the same to the farthest screen pixel
-  int64_t nearest2;  // squared straight distance to the nearest screen pixel
-  int64_t farthest2; // the same to the farthest corner
-  int plain;         // the largest radius at which no corner wraps round the plane
+  int16_t type, x, y;
+  int lo, hi;
+  int plain;  // the largest radius at which no corner wraps round the plane
 
-  Sight(int16_t shape, int16_t x, int16_t y) : type(shape), round(shape == 2 || shape == 5) {
+  Sight(int16_t shape, int16_t cx, int16_t cy) : type(shape), x(cx), y(cy) {
     const int right = platform::SCREENWIDTH - 1, bottom = platform::SCREENHEIGHT - 1;
     const int dx = x < 0 ? -x : (x > right ? x - right : 0);
     const int dy = y < 0 ? -y : (y > bottom ? y - bottom : 0);
-    if (round) {  // only the straight distances are wanted
-      nearest = farthest = 0;
-      nearest2 = square64(dx) + square64(dy);
-      farthest2 = std::max(square64(x), square64(right - x)) + std::max(square64(y), square64(bottom - y));
-      plain = INT16_MAX;
+    if (shape == 2 || shape == 5) {
+      // The ring r - 1/2 .. r + 1/2 meets the screen's distances, from the
+      // nearest pixel (squared n2) to the farthest corner (squared f2), for
+      // (2r + 1)^2 >= 4 * n2 and (2r - 1)^2 <= 4 * f2.  The square roots
+      // are within a unit; the exact tests settle the rest.
+      const int64_t n2 = square64(dx) + square64(dy);
+      const int64_t f2 = std::max(square64(x), square64(right - x)) + std::max(square64(y), square64(bottom - y));
+      lo = static_cast<int>(std::sqrt(static_cast<double>(n2)));
+      while (lo > 1 && square64(2 * lo - 1) >= 4 * n2) --lo;
+      while (square64(2 * lo + 1) < 4 * n2) ++lo;
+      hi = static_cast<int>(std::sqrt(static_cast<double>(f2))) + 1;
+      while (square64(2 * hi - 1) > 4 * f2) --hi;
+      lo = std::max(lo, 1);
+      plain = INT16_MAX;  // circles and arcs never wrap
       return;
     }
-    nearest = dx > dy ? dx : dy;
-    farthest = std::max({int{x}, right - x, int{y}, bottom - y});
-    nearest2 = farthest2 = 0;
+    lo = std::max({dx, dy, 1});
+    hi = outerlimit(shape, std::max({int{x}, right - x, int{y}, bottom - y}));
     plain = std::min({INT16_MAX - x, x - INT16_MIN, INT16_MAX - y, y - INT16_MIN});
   }
 
-  bool reaches(int16_t x, int16_t y, int rad) const {
-    if (round) return square64(2 * rad + 1) >= 4 * nearest2 && square64(2 * rad - 1) <= 4 * farthest2;
+  bool reaches(int rad) const {
     if (rad > plain) return boxesmeetscreen(cornersof(type, x, y, rad));
-    return rad >= nearest && innerbound(type, rad) <= farthest;
+    return lo <= rad && rad <= hi;
   }
 };
 
 }  // namespace
 
 int16_t mayreach(int16_t type, int16_t x, int16_t y, int16_t rad) {
-  return Sight(type, x, y).reaches(x, y, rad) ? 1 : 0;
+  // go() draws radii from 1 up only; a smaller one is not looked at.
+  return rad < 1 || Sight(type, x, y).reaches(rad) ? 1 : 0;
 }
+
+namespace {
+
+void circleoutline(int16_t x, int16_t y, int16_t rad, int16_t color) {
+  platform::setcolor(color);
+  platform::circle(x, y, rad);
+}
+
+// The routine that draws the outlines of shape code `type`, handed to
+// `then` as a constant, so that a caller that draws many outlines of one
+// shape chooses it once and calls it directly.
+using Outline = void (*)(int16_t, int16_t, int16_t, int16_t);
+
+template <class Then>
+decltype(auto) byshape(int16_t type, Then then) {
+  switch (type) {
+    case 1:
+      return then(std::integral_constant<Outline, eightstar>{});
+    case 2:
+      return then(std::integral_constant<Outline, circleoutline>{});
+    case 3:
+      return then(std::integral_constant<Outline, square>{});
+    case 4:
+      return then(std::integral_constant<Outline, sixteenpt>{});
+    case 5:
+      return then(std::integral_constant<Outline, spiral>{});
+    default:  // 0, and any code a record may carry that is no shape
+      return then(std::integral_constant<Outline, fourstar>{});
+  }
+}
+
+}  // namespace
 
 // The coloured outline grows by two radii a step and the erasing one by
 // three, so the gap between them closes by one each step.  Once the coloured
 // radius passes 32767 it wraps below the erasing one and the explosion ends
 // there, so even the largest size a record can hold runs out.  Outlines that
 // cannot touch the screen are stepped over without drawing.
+//
+// The step works on copies of the explosion's numbers (drawing an outline
+// changes none of them) and draws through its shape's routine, chosen once:
+// each outline is what fastcircle() draws.
 int ExplosionClass::go() {
   if (outerrad <= innerrad) return 0;
-  const Sight sight(type, x, y);
-  for (int i = 0; i < 2; ++i) {
-    outerrad = add(outerrad, 1);
-    if (outerrad > 0 && sight.reaches(x, y, outerrad)) fastcircle(x, y, outerrad, color);
-  }
-  for (int i = 0; i < 3; ++i) {
-    innerrad = add(innerrad, 1);
-    if (innerrad > 0 && sight.reaches(x, y, innerrad)) fastcircle(x, y, innerrad, 0);
-    if (innerrad >= outerrad) return 0;  // the outermost ring has just been wiped
-  }
-  return 1;
+  return byshape(type, [this](auto draw) {
+    const Sight sight(type, x, y);
+    const int16_t cx = x, cy = y, col = color;
+    int16_t outer = outerrad, inner = innerrad;
+    for (int i = 0; i < 2; ++i) {
+      outer = add(outer, 1);
+      if (sight.reaches(outer)) draw(cx, cy, outer, col);
+    }
+    outerrad = outer;
+    for (int i = 0; i < 3; ++i) {
+      inner = add(inner, 1);
+      if (sight.reaches(inner)) draw(cx, cy, inner, 0);
+      if (inner >= outer) {  // the outermost ring has just been wiped
+        innerrad = inner;
+        return 0;
+      }
+    }
+    innerrad = inner;
+    return 1;
+  });
 }
 
 void ExplosionClass::fastcircle(int16_t cx, int16_t cy, int16_t rad, int16_t col) {
-  switch (type) {
-    case 1:
-      eightstar(cx, cy, rad, col);
-      break;
-    case 2:
-      platform::setcolor(col);
-      platform::circle(cx, cy, rad);
-      break;
-    case 3:
-      square(cx, cy, rad, col);
-      break;
-    case 4:
-      sixteenpt(cx, cy, rad, col);
-      break;
-    case 5:
-      spiral(cx, cy, rad, col);
-      break;
-    default:  // 0, and any code a record may carry that is no shape
-      fourstar(cx, cy, rad, col);
-      break;
-  }
+  byshape(type, [&](auto draw) { draw(cx, cy, rad, col); });
 }
 
 // ---------------------------------------------------------------- the list
