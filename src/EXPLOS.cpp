@@ -61,11 +61,14 @@ Corners fourstarcorners(int16_t x, int16_t y, int r) {
 Corners eightstarcorners(int16_t x, int16_t y, int r) {
   const int e = r / 8;
   const int q = r / 4;
-  const int lower[9][2] = {{-r, 0}, {-q, e}, {-q - e, q + e}, {-e, q}, {0, r}, {e, q}, {q + e, q + e}, {q, e}, {r, 0}};
-  Corners c = {18, 9, {}};
+  const int dx[9] = {-r, -q, -q - e, -e, 0, e, q + e, q, r};
+  const int dy[9] = {0, e, q + e, q, r, q, q + e, e, 0};
+  Corners c;
+  c.count = 18;
+  c.chain = 9;
   for (int i = 0; i < 9; ++i) {
-    c.at[i] = place(x, y, lower[i][0], lower[i][1]);
-    c.at[9 + i] = place(x, y, lower[i][0], -lower[i][1]);
+    c.at[i] = place(x, y, dx[i], dy[i]);
+    c.at[9 + i] = {c.at[i].x, sub(y, dy[i])};
   }
   return c;
 }
