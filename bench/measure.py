@@ -111,7 +111,8 @@ def measure(builds, rounds, counted):
         build = builds[n]
         if shutil.which('valgrind'):
             ir = callgrind([os.path.join(build, 'quarv'), '--timedemo', os.path.join(SCENES, 'heavy')])
-            row['heavy scene: instructions per pixel stored'] = '%.1f' % (ir / counted['heavy'][0])
+            row['heavy scene: instructions per pixel stored'] = '%.3f' % (ir / counted['heavy'][0])
+            row['heavy scene: instructions (millions)'] = '%.1f' % (ir / 1e6)
             arcs = callgrind([os.path.join(build, 'bench', 'quarv_bench'),
                               '--benchmark_filter=BM_SpiralArc/iterations:100000'], toggle='platform::arc*')
             row['spiral arc, 3 degrees at radius 40: instructions'] = '%.0f' % (arcs / 100000)
