@@ -611,6 +611,26 @@ void twinline(int x1, int y1, int x2, int y2, int sx, int sy) {
   }
 }
 
+// Whether a[i] + b[i] is (sx, sy) for i 0..3, all at once in 16-bit lanes.
+// A sum that wraps round 16 bits can pass as equal; the caller then draws
+// no pixel differently, as long as sx and sy are not negative: a segment
+// walked with its image has its corners on the screen, where such sums are
+// small and exact.  False when either is negative.
+bool fourimages(const Point* a, const Point* b, int sx, int sy) {
+  using Lanes = uint16_t __attribute__((vector_size(16)));
+  using Mask = int16_t __attribute__((vector_size(16)));
+  static_assert(sizeof(Point) == 4 && sizeof(Lanes) == 4 * sizeof(Point));
+  if (sx < 0 || sy < 0) return false;
+  const uint16_t x = static_cast<uint16_t>(sx), y = static_cast<uint16_t>(sy);
+  Lanes u, v;
+  std::memcpy(&u, a, sizeof u);
+  std::memcpy(&v, b, sizeof v);
+  const Mask differ = u + v != Lanes{x, y, x, y, x, y, x, y};
+  uint64_t halves[2];
+  std::memcpy(halves, &differ, sizeof halves);
+  return (halves[0] | halves[1]) == 0;
+}
+
 // A chain of 2h segments that is its own mirror image through a point,
 // corner i + h the image of corner i, as a four-point star and a square
 // are: segment i + h is the image of segment i, and the two are walked once
@@ -618,8 +638,12 @@ void twinline(int x1, int y1, int x2, int y2, int sx, int sy) {
 bool turnedpolyline(const Point* p, int count) {
   if (count < 3 || count % 2 == 0) return false;
   const int h = count / 2, sx = p[0].x + p[h].x, sy = p[0].y + p[h].y;
-  for (int i = 1; i <= h; ++i)
-    if (p[i].x + p[i + h].x != sx || p[i].y + p[i + h].y != sy) return false;
+  if (h == 4) {
+    if (!fourimages(p + 1, p + 5, sx, sy)) return false;
+  } else {
+    for (int i = 1; i <= h; ++i)
+      if (p[i].x + p[i + h].x != sx || p[i].y + p[i + h].y != sy) return false;
+  }
   for (int i = 0; i < h; ++i) {
     const Point &a = p[i], &b = p[i + 1], &c = p[i + h], &d = p[i + h + 1];
     if (onscreen(a.x, a.y) && onscreen(b.x, b.y) && onscreen(c.x, c.y) && onscreen(d.x, d.y)) {
