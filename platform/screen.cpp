@@ -611,21 +611,30 @@ void twinline(int x1, int y1, int x2, int y2, int sx, int sy) {
   }
 }
 
-// Whether a[i] + b[i] is (sx, sy) for i 0..3, all at once in 16-bit lanes.
-// A sum that wraps round 16 bits can pass as equal; the caller then draws
-// no pixel differently, as long as sx and sy are not negative: a segment
-// walked with its image has its corners on the screen, where such sums are
-// small and exact.  False when either is negative.
-bool fourimages(const Point* a, const Point* b, int sx, int sy) {
+// Corners a[i] and b[i], i 0..count-1 (count a multiple of four), as
+// lanes of 16 bits, four corners at a time: whether each b[i] is sign * a[i]
+// + (sx, sy), sign +1 or -1 in each axis.  A sum that wraps round 16 bits
+// can pass as equal; the callers draw no pixel differently for that, as
+// long as sx and sy are not negative: a corner walked with its image lies
+// on the screen, and there such sums are small and exact.  False when
+// either is negative.
+template <int SIGNX, int SIGNY>
+[[gnu::always_inline]] inline bool images(const Point* a, const Point* b, int count, int sx, int sy) {
   using Lanes = uint16_t __attribute__((vector_size(16)));
   using Mask = int16_t __attribute__((vector_size(16)));
   static_assert(sizeof(Point) == 4 && sizeof(Lanes) == 4 * sizeof(Point));
   if (sx < 0 || sy < 0) return false;
   const uint16_t x = static_cast<uint16_t>(sx), y = static_cast<uint16_t>(sy);
-  Lanes u, v;
-  std::memcpy(&u, a, sizeof u);
-  std::memcpy(&v, b, sizeof v);
-  const Mask differ = u + v != Lanes{x, y, x, y, x, y, x, y};
+  const Lanes sum = {x, y, x, y, x, y, x, y};
+  constexpr uint16_t kx = static_cast<uint16_t>(SIGNX), ky = static_cast<uint16_t>(SIGNY);
+  Mask differ = {};
+  for (int i = 0; i < count; i += 4) {
+    Lanes u, v;
+    std::memcpy(&u, a + i, sizeof u);
+    std::memcpy(&v, b + i, sizeof v);
+    if constexpr (SIGNX != 1 || SIGNY != 1) u = u * Lanes{kx, ky, kx, ky, kx, ky, kx, ky};
+    differ |= u + sum != v;
+  }
   uint64_t halves[2];
   std::memcpy(halves, &differ, sizeof halves);
   return (halves[0] | halves[1]) == 0;
@@ -639,7 +648,7 @@ bool turnedpolyline(const Point* p, int count) {
   if (count < 3 || count % 2 == 0) return false;
   const int h = count / 2, sx = p[0].x + p[h].x, sy = p[0].y + p[h].y;
   if (h == 4) {
-    if (!fourimages(p + 1, p + 5, sx, sy)) return false;
+    if (!images<-1, -1>(p + 1, p + 5, 4, sx, sy)) return false;
   } else {
     for (int i = 1; i <= h; ++i)
       if (p[i].x + p[i + h].x != sx || p[i].y + p[i + h].y != sy) return false;
@@ -680,9 +689,14 @@ void drawpolylines(const Point* p, int chains, int length) {
   if (chains == 2) {
     const Point* m = p + length;
     const int sy = p[0].y + m[0].y;
-    int same = 1;  // corners 0..same-1 are mirror images (corner 0's rows give sy)
-    while (same < length && m[same].x == p[same].x && p[same].y + m[same].y == sy) ++same;
-    if (same == length && m[0].x == p[0].x) {
+    // Corners 1 and on are mirror images in the rows of corner 0.
+    auto mirrored = [&] {
+      if ((length - 1) % 4 == 0) return images<1, -1>(p + 1, m + 1, length - 1, 0, sy);
+      for (int i = 1; i < length; ++i)
+        if (m[i].x != p[i].x || p[i].y + m[i].y != sy) return false;
+      return true;
+    };
+    if (m[0].x == p[0].x && mirrored()) {
       bool was = onscreen(p[0].x, p[0].y) && onscreen(m[0].x, m[0].y);
       for (int i = 1; i < length; ++i) {
         const bool is = onscreen(p[i].x, p[i].y) && onscreen(m[i].x, m[i].y);

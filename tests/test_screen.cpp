@@ -1000,6 +1000,47 @@ TEST_F(Screen, ManyPartsSetWhatTheirPartsSet) {
   }
 }
 
+// Corner sums taken in 16 bits can wrap round to the sum a star's corners
+// are tested against: such a chain, or a centre whose doubled coordinate is
+// below -32768, must still set what its segments set one by one.
+TEST_F(Screen, ChainsWhoseCornerSumsWrapSetWhatTheirSegmentsSet) {
+  using P = platform::Point;
+  constexpr int16_t FAR = -32568, FARTHER = -32668;  // doubled, they wrap round to 400 and 200
+  struct Case {
+    const char* what;
+    std::vector<P> corners;
+    int chains;
+  };
+  const std::vector<Case> cases = {
+      {"turned about a point below -32768, the other corners about (400, 200)",
+       {{FAR, 100}, {100, 50}, {150, 80}, {120, 130}, {FAR, 100}, {300, 150}, {250, 120}, {280, 70}, {FAR, 100}},
+       1},
+      {"turned about (400, 400), one pair's sum wrapping",
+       {{100, 100}, {FAR, 150}, {150, 180}, {120, 230}, {300, 300}, {FAR, 250}, {250, 220}, {280, 170}, {100, 100}},
+       1},
+      {"mirrored in a row below -32768, the other corners in row 400",
+       {{10, FAR}, {100, 50}, {150, 80}, {120, 130}, {200, 20}, {10, FAR}, {100, 350}, {150, 320}, {120, 270},
+        {200, 380}},
+       2},
+      {"mirrored in row 200, one pair's sum wrapping",
+       {{10, 100}, {100, FARTHER}, {150, 80}, {120, 130}, {200, 20}, {10, 100}, {100, FARTHER}, {150, 120},
+        {120, 70}, {200, 180}},
+       2},
+  };
+  for (const Case& c : cases) {
+    const int length = static_cast<int>(c.corners.size()) / c.chains;
+    platform::clearpixels();
+    platform::setcolor(9);
+    for (int chain = 0; chain < c.chains; ++chain)
+      for (int i = chain * length + 1; i < (chain + 1) * length; ++i)
+        platform::line(c.corners[i - 1].x, c.corners[i - 1].y, c.corners[i].x, c.corners[i].y);
+    const std::vector<uint8_t> lines = screen();
+    platform::clearpixels();
+    platform::polylines(c.corners.data(), c.chains, length);
+    EXPECT_EQ(screen(), lines) << c.what;
+  }
+}
+
 // ---------------------------------------------------------------- erasing
 
 // Explosions erase by drawing the same figure again in colour 0.
