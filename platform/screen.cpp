@@ -183,9 +183,10 @@ template <class Fulls, class Longer>
 
 // count times run(at, tw) and a step from `at` and from `tw`, four runs at
 // a time where it can; run(a, t) stores the run at a and its twin at t, if
-// it has one (otherwise tw is not used).
+// it has one (otherwise tstep is 0 and tw stays on a pixel of the walk).
 template <class Run>
-[[gnu::always_inline]] inline void repeatruns(int count, Offset& at, Offset step, Offset& tw, Offset tstep, Run run) {
+[[gnu::always_inline]] inline void repeatruns(int count, uint8_t*& at, Offset step, uint8_t*& tw, Offset tstep,
+                                              Run run) {
   if (count & 1) {
     run(at, tw);
     at += step;
@@ -198,7 +199,7 @@ template <class Run>
     tw += 2 * tstep;
   }
   if (count < 4) return;
-  const Offset end = at + (count & ~3) * step;
+  uint8_t* const end = at + (count & ~3) * step;
   do {
     run(at, tw);
     run(at + step, tw + tstep);
@@ -209,22 +210,27 @@ template <class Run>
   } while (at != end);
 }
 
+// The walks below step pointers into the screen array, which saves them
+// the array's address in a register and an addition per store.
+void fillrow(uint8_t* at, int len, Word w) { fillrow(at - pixels, len, w); }
+void fillcolumn(uint8_t* at, int len, uint8_t c) { fillcolumn(at - pixels, len, c); }
+
 // A run of K <= len <= 2K pixels of a row as two K-byte words (K 0: any
 // length).
 template <int K>
-[[gnu::always_inline]] inline void rowrun(Offset at, int len, Word w) {
+[[gnu::always_inline]] inline void rowrun(uint8_t* at, int len, Word w) {
   if constexpr (K == 0) {
     fillrow(at, len, w);
   } else {
-    store<K>(at, w);
-    store<K>(at + len - K, w);
+    std::memcpy(at, &w, K);
+    std::memcpy(at + len - K, &w, K);
   }
 }
 
 // The first or the last run of a whole segment, q / 2 or one more pixels:
 // two words of K or K / 2 bytes.
 template <int K>
-[[gnu::always_inline]] inline void rowend(Offset at, int len, Word w) {
+[[gnu::always_inline]] inline void rowend(uint8_t* at, int len, Word w) {
   if constexpr (K <= 1) {
     rowrun<K>(at, len, w);
   } else {
@@ -237,29 +243,29 @@ template <int K>
 
 // A run of Q pixels down a column at fixed offsets (Q 0: a loop of len).
 template <int Q>
-[[gnu::always_inline]] inline void columnrun(Offset at, int len, uint8_t c) {
+[[gnu::always_inline]] inline void columnrun(uint8_t* at, int len, uint8_t c) {
   if constexpr (Q == 0) {
     fillcolumn(at, len, c);
   } else {
-    for (int k = 0; k < Q; ++k) pixels[at + k * WIDTH] = c;
+    for (int k = 0; k < Q; ++k) at[k * WIDTH] = c;
   }
 }
 
 // The first or the last run of a whole segment: (Q + 1) / 2 pixels, or one
 // more.
 template <int Q>
-[[gnu::always_inline]] inline void columnend(Offset at, int len, uint8_t c) {
+[[gnu::always_inline]] inline void columnend(uint8_t* at, int len, uint8_t c) {
   if constexpr (Q == 0) {
     fillcolumn(at, len, c);
   } else {
     constexpr int H = (Q + 1) / 2;
     columnrun<H>(at, H, c);
-    if (len > H) pixels[at + H * WIDTH] = c;
+    if (len > H) at[H * WIDTH] = c;
   }
 }
 
 // A whole segment of n = q * m + rem steps along its major axis and m >= 1
-// along its minor one, walked forwards from `at`, with d as above.  Its
+// along its minor one, walked forwards from `start`, with d as above.  Its
 // first run has ceil((n + d) / 2m) pixels and its last floor((n - d) / 2m)
 // + 1, so both are q / 2 or one more; e starts the error term of the runs
 // between them.  Each x-major one is stored as row runs from left to right
@@ -269,7 +275,7 @@ template <int Q>
 // would reload a member after each one.
 //
 // With TWIN the same walk also stores the segment's mirror image in a row
-// (SAME) or through a point (TURNED): its runs are the same, from `tw` on,
+// (SAME) or through a point (TURNED): its runs are the same, from `twin` on,
 // the mirror image of the first pixel, each row run from left to right
 // (SAME) or from right to left (TURNED) and a step of trowstep to the next
 // row, each column run upwards from tw and a step of tcolstep to the next
@@ -277,16 +283,19 @@ template <int Q>
 enum Twin { NONE, SAME, TURNED };
 
 template <int K, Twin TWIN>
-[[gnu::always_inline]] inline void rowwalk(Offset at, int m, int q, int rem, int d, Offset rowstep, Offset tw,
+[[gnu::always_inline]] inline void rowwalk(Offset start, int m, int q, int rem, int d, Offset rowstep, Offset twin,
                                            Offset trowstep) {
   const Word w = repeated(drawcolor);
+  // Without a twin, tw stays on the first pixel (trowstep is 0).
+  uint8_t* at = pixels + start;
+  uint8_t* tw = pixels + (TWIN == NONE ? start : twin);
   const int half = q >> 1, odd = q & 1;
   constexpr int along = TWIN == TURNED ? -1 : 1;  // the twin's step along its row
-  const Offset step = q + rowstep, tstep = along * q + trowstep;
+  const Offset step = q + rowstep, tstep = TWIN == NONE ? 0 : along * q + trowstep;
   // The first pixel of a twin run of len pixels from t.
-  auto left = [&](Offset t, int len) { return TWIN == TURNED ? t - (len - 1) : t; };
+  auto left = [&](uint8_t* t, int len) { return TWIN == TURNED ? t - (len - 1) : t; };
   auto fulls = [&](int count) __attribute__((always_inline)) {
-    repeatruns(count, at, step, tw, tstep, [&](Offset a, Offset t) __attribute__((always_inline)) {
+    repeatruns(count, at, step, tw, tstep, [&](uint8_t* a, uint8_t* t) __attribute__((always_inline)) {
       rowrun<K>(a, q, w);
       if constexpr (TWIN != NONE) rowrun<K>(left(t, q), q, w);
     });
@@ -298,7 +307,7 @@ template <int K, Twin TWIN>
   auto runs = [&](int first, int last, auto middle) {
     end(first);
     at += first + rowstep;
-    tw += along * first + trowstep;
+    if constexpr (TWIN != NONE) tw += along * first + trowstep;
     middle();
     end(last);
   };
@@ -308,7 +317,7 @@ template <int K, Twin TWIN>
       rowrun<K>(at, q + 1, w);
       if constexpr (TWIN != NONE) rowrun<K>(left(tw, q + 1), q + 1, w);
       at += step + 1;
-      tw += tstep + along;
+      if constexpr (TWIN != NONE) tw += tstep + along;
     });
   });
 }
@@ -327,13 +336,15 @@ template <int K, Twin TWIN>
 // The same for a y-major segment, each run down a column: Q stores at fixed
 // offsets (Q 0: q of them in a loop), and the extra pixel of a long run.
 template <int Q, Twin TWIN>
-[[gnu::always_inline]] inline void columnwalk(Offset at, int m, int q, int rem, int d, Offset colstep, Offset tw,
-                                              Offset tcolstep) {
+[[gnu::always_inline]] inline void columnwalk(Offset start, int m, int q, int rem, int d, Offset colstep,
+                                              Offset twin, Offset tcolstep) {
   const uint8_t c = drawcolor;
+  uint8_t* at = pixels + start;
+  uint8_t* tw = pixels + (TWIN == NONE ? start : twin);
   const int half = q >> 1, odd = q & 1;
-  const Offset step = q * WIDTH + colstep, tstep = tcolstep - q * WIDTH;
+  const Offset step = q * WIDTH + colstep, tstep = TWIN == NONE ? 0 : tcolstep - q * WIDTH;
   auto fulls = [&](int count) __attribute__((always_inline)) {
-    repeatruns(count, at, step, tw, tstep, [&](Offset a, Offset t) __attribute__((always_inline)) {
+    repeatruns(count, at, step, tw, tstep, [&](uint8_t* a, uint8_t* t) __attribute__((always_inline)) {
       columnrun<Q>(a, q, c);
       if constexpr (TWIN != NONE) columnrun<Q>(t - (q - 1) * WIDTH, q, c);
     });
@@ -345,7 +356,7 @@ template <int Q, Twin TWIN>
   auto runs = [&](int first, int last, auto middle) {
     end(first);
     at += first * WIDTH + colstep;
-    tw += tcolstep - first * WIDTH;
+    if constexpr (TWIN != NONE) tw += tcolstep - first * WIDTH;
     middle();
     end(last);
   };
@@ -353,13 +364,13 @@ template <int Q, Twin TWIN>
   runs(half + 1, half + 1, [&] {
     middleruns(m - 1, 2 * rem, 2 * m, (odd ? m : 2 * m) - rem - d, fulls, [&] {
       columnrun<Q>(at, q, c);
-      pixels[at + q * WIDTH] = c;
+      at[q * WIDTH] = c;
       if constexpr (TWIN != NONE) {
         columnrun<Q>(tw - q * WIDTH, q, c);
-        pixels[tw] = c;
+        *tw = c;
+        tw += tstep - WIDTH;
       }
       at += step + WIDTH;
-      tw += tstep - WIDTH;
     });
   });
 }
@@ -423,7 +434,7 @@ constexpr auto TWINCOLUMNSEGMENTS = columnsegments<TwinSegment, TwinColumns>();
 template <int K>
 [[gnu::noinline]] void rowpart(const Runs& r, Offset rowstep) {
   const Word w = repeated(drawcolor);
-  Offset at = r.at;
+  uint8_t* at = pixels + r.at;
   fillrow(at, r.first, w);
   if (r.last == 0) return;
   at += r.first + rowstep;
@@ -432,8 +443,8 @@ template <int K>
   middleruns(
       r.middle, r.r2, r.twom, r.e,
       [&](int count) {
-        Offset none = 0;
-        repeatruns(count, at, step, none, 0, [&](Offset a, Offset) { rowrun<K>(a, q, w); });
+        uint8_t* none = at;
+        repeatruns(count, at, step, none, 0, [&](uint8_t* a, uint8_t*) { rowrun<K>(a, q, w); });
       },
       [&] {
         rowrun<K>(at, q + 1, w);
@@ -445,7 +456,7 @@ template <int K>
 template <int Q>
 [[gnu::noinline]] void columnpart(const Runs& r, Offset colstep) {
   const uint8_t c = drawcolor;
-  Offset at = r.at;
+  uint8_t* at = pixels + r.at;
   fillcolumn(at, r.first, c);
   if (r.last == 0) return;
   at += r.first * WIDTH + colstep;
@@ -454,12 +465,12 @@ template <int Q>
   middleruns(
       r.middle, r.r2, r.twom, r.e,
       [&](int count) {
-        Offset none = 0;
-        repeatruns(count, at, step, none, 0, [&](Offset a, Offset) { columnrun<Q>(a, q, c); });
+        uint8_t* none = at;
+        repeatruns(count, at, step, none, 0, [&](uint8_t* a, uint8_t*) { columnrun<Q>(a, q, c); });
       },
       [&] {
         columnrun<Q>(at, q, c);
-        pixels[at + q * WIDTH] = c;
+        at[q * WIDTH] = c;
         at += step + WIDTH;
       });
   fillcolumn(at, r.last, c);
