@@ -338,6 +338,7 @@ template <int K, Twin TWIN>
 template <int Q, Twin TWIN>
 [[gnu::always_inline]] inline void columnwalk(Offset start, int m, int q, int rem, int d, Offset colstep,
                                               Offset twin, Offset tcolstep) {
+  if constexpr (Q != 0) q = Q;  // so that every offset down a run is a constant
   const uint8_t c = drawcolor;
   uint8_t* at = pixels + start;
   uint8_t* tw = pixels + (TWIN == NONE ? start : twin);
@@ -460,7 +461,7 @@ template <int Q>
   fillcolumn(at, r.first, c);
   if (r.last == 0) return;
   at += r.first * WIDTH + colstep;
-  const int q = r.q;
+  const int q = Q ? Q : r.q;
   const Offset step = q * WIDTH + colstep;
   middleruns(
       r.middle, r.r2, r.twom, r.e,
