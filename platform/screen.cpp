@@ -282,9 +282,10 @@ template <int Q>
 // column.
 enum Twin { NONE, SAME, TURNED };
 
-template <int K, Twin TWIN>
+template <int K, int Q, Twin TWIN>
 [[gnu::always_inline]] inline void rowwalk(Offset start, int m, int q, int rem, int d, Offset rowstep, Offset twin,
                                            Offset trowstep) {
+  if constexpr (Q != 0) q = Q;
   const Word w = repeated(drawcolor);
   // Without a twin, tw stays on the first pixel (trowstep is 0).
   uint8_t* at = pixels + start;
@@ -322,15 +323,15 @@ template <int K, Twin TWIN>
   });
 }
 
-template <int K>
+template <int K, int Q>
 [[gnu::noinline]] void rowsegment(Offset at, int m, int q, int rem, int d, Offset rowstep) {
-  rowwalk<K, NONE>(at, m, q, rem, d, rowstep, 0, 0);
+  rowwalk<K, Q, NONE>(at, m, q, rem, d, rowstep, 0, 0);
 }
 
-template <int K, Twin TWIN>
+template <int K, int Q, Twin TWIN>
 [[gnu::noinline]] void twinrowsegment(Offset at, int m, int q, int rem, int d, Offset rowstep, Offset tw,
                                       Offset trowstep) {
-  rowwalk<K, TWIN>(at, m, q, rem, d, rowstep, tw, trowstep);
+  rowwalk<K, Q, TWIN>(at, m, q, rem, d, rowstep, tw, trowstep);
 }
 
 // The same for a y-major segment, each run down a column: Q stores at fixed
@@ -390,11 +391,14 @@ template <int Q>
 using Segment = void (*)(Offset, int, int, int, int, Offset);
 using TwinSegment = void (*)(Offset, int, int, int, int, Offset, Offset, Offset);
 
-// By q (1..15, then 16 and more; 0 is no segment).
-template <class Fn, template <int> class Walk>
+// By q (1..15, then 16 and more; 0 is no segment): the word size K and,
+// for runs of up to 7 pixels, the run length Q, so that the second word of
+// a run is at a constant offset.
+template <class Fn, template <int, int> class Walk>
 constexpr std::array<Fn, 17> rowsegments() {
-  return {nullptr, Walk<1>::f, Walk<2>::f, Walk<2>::f, Walk<4>::f, Walk<4>::f, Walk<4>::f, Walk<4>::f, Walk<8>::f,
-          Walk<8>::f, Walk<8>::f, Walk<8>::f, Walk<8>::f, Walk<8>::f, Walk<8>::f, Walk<8>::f, Walk<0>::f};
+  return {nullptr,         Walk<1, 1>::f, Walk<2, 2>::f, Walk<2, 3>::f, Walk<4, 4>::f, Walk<4, 5>::f,
+          Walk<4, 6>::f,   Walk<4, 7>::f, Walk<8, 0>::f, Walk<8, 0>::f, Walk<8, 0>::f, Walk<8, 0>::f,
+          Walk<8, 0>::f,   Walk<8, 0>::f, Walk<8, 0>::f, Walk<8, 0>::f, Walk<0, 0>::f};
 }
 // By q (1..8, then 9 and more).
 template <class Fn, template <int> class Walk>
@@ -403,17 +407,17 @@ constexpr std::array<Fn, 10> columnsegments() {
           Walk<0>::f};
 }
 
-template <int K>
+template <int K, int Q>
 struct Rows {
-  static constexpr Segment f = rowsegment<K>;
+  static constexpr Segment f = rowsegment<K, Q>;
 };
-template <int K>
+template <int K, int Q>
 struct TwinRows {
-  static constexpr TwinSegment f = twinrowsegment<K, SAME>;
+  static constexpr TwinSegment f = twinrowsegment<K, Q, SAME>;
 };
-template <int K>
+template <int K, int Q>
 struct TurnedRows {
-  static constexpr TwinSegment f = twinrowsegment<K, TURNED>;
+  static constexpr TwinSegment f = twinrowsegment<K, Q, TURNED>;
 };
 template <int Q>
 struct Columns {
