@@ -436,14 +436,14 @@ constexpr auto TWINCOLUMNSEGMENTS = columnsegments<TwinSegment, TwinColumns>();
 
 // A part of a segment, its runs found by clippedline() below: the same,
 // but with first and last runs of any length.
-template <int K>
+template <int K, int Q>
 [[gnu::noinline]] void rowpart(const Runs& r, Offset rowstep) {
   const Word w = repeated(drawcolor);
   uint8_t* at = pixels + r.at;
   fillrow(at, r.first, w);
   if (r.last == 0) return;
   at += r.first + rowstep;
-  const int q = r.q;
+  const int q = Q ? Q : r.q;
   const Offset step = q + rowstep;
   middleruns(
       r.middle, r.r2, r.twom, r.e,
@@ -484,11 +484,17 @@ template <int Q>
 void drawpart(bool xmajor, const Runs& r, int sb) {
   if (xmajor) {
     const Offset rowstep = sb * WIDTH;
-    if (r.q >= 16) return rowpart<0>(r, rowstep);
-    if (r.q >= 8) return rowpart<8>(r, rowstep);
-    if (r.q >= 4) return rowpart<4>(r, rowstep);
-    if (r.q >= 2) return rowpart<2>(r, rowstep);
-    return rowpart<1>(r, rowstep);
+    switch (r.q) {
+      case 1: return rowpart<1, 1>(r, rowstep);
+      case 2: return rowpart<2, 2>(r, rowstep);
+      case 3: return rowpart<2, 3>(r, rowstep);
+      case 4: return rowpart<4, 4>(r, rowstep);
+      case 5: return rowpart<4, 5>(r, rowstep);
+      case 6: return rowpart<4, 6>(r, rowstep);
+      case 7: return rowpart<4, 7>(r, rowstep);
+      case 0: return rowpart<1, 0>(r, rowstep);  // a first run alone
+      default: return r.q >= 16 ? rowpart<0, 0>(r, rowstep) : rowpart<8, 0>(r, rowstep);
+    }
   }
   switch (r.q) {
     case 1: return columnpart<1>(r, sb);
