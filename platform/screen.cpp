@@ -790,6 +790,13 @@ Offset pixelat(const Circle& c, const Octant& o, int a, int b) {
   return place(c.cx + o.sx * u, c.cy + o.sy * v);
 }
 
+// Whether pixel a (with b = b(a)) of an eighth of a circle about (cx, cy)
+// is on the screen.
+bool pixelonscreen(int cx, int cy, const Octant& o, int a, int b) {
+  const int u = o.swapped ? b : a, v = o.swapped ? a : b;
+  return onscreen(cx + o.sx * u, cy + o.sy * v);
+}
+
 // The offsets a at which b(a), which never grows with a, lies in `band`:
 // b(a) >= lo for a^2 < r^2 - lo^2 + lo, and b(a) <= hi for a^2 >= r^2 - hi^2
 // - hi.
@@ -836,27 +843,36 @@ struct EighthSteps {
 };
 constexpr EighthSteps STEPS;
 
-// Pixels lo..hi of eighth k of the circle of r^2 = rr about (cx, cy), all
-// on the screen, walked from lo, where b = b(lo).
-[[gnu::always_inline]] inline void eighthpixels(int cx, int cy, int64_t rr, int k, int lo, int hi, int b) {
-  const Steps step = STEPS.k[k];
+// Pixels lo..hi of the M eighths k[0..M-1] of the circle of r^2 = rr about
+// (cx, cy), all on the screen, walked once from lo, where b = b(lo).
+template <int M>
+[[gnu::always_inline]] inline void eighthspixels(int cx, int cy, int64_t rr, const int* k, int lo, int hi, int b) {
+  Steps step[M];
+  Offset at[M];
+  for (int i = 0; i < M; ++i) {
+    step[i] = STEPS.k[k[i]];
+    at[i] = place(cx, cy) + lo * step[i].a + b * step[i].b;
+  }
   const uint8_t color = drawcolor;
-  Offset at = place(cx, cy) + lo * step.a + b * step.b;
-  int e = static_cast<int>(rr - int64_t{lo} * lo - (int64_t{b} * b - b));
+  int e = static_cast<int>(rr - int64_t{lo} * lo - (int64_t{b} * b - b)) - 1;  // b falls below 0
   int t = 2 * lo + 1;
-  STORED(hi - lo + 1);
+  STORED(M * (hi - lo + 1));
   for (int a = lo;; ++a) {
-    pixels[at] = color;
+    for (int i = 0; i < M; ++i) pixels[at[i]] = color;
     if (a == hi) break;
-    at += step.a;
+    for (int i = 0; i < M; ++i) at[i] += step[i].a;
     e -= t;
     t += 2;
-    if (e <= 0) {
+    if (e < 0) {
       e += 2 * b - 2;
       --b;
-      at -= step.b;
+      for (int i = 0; i < M; ++i) at[i] -= step[i].b;
     }
   }
+}
+
+[[gnu::always_inline]] inline void eighthpixels(int cx, int cy, int64_t rr, int k, int lo, int hi, int b) {
+  eighthspixels<1>(cx, cy, rr, &k, lo, hi, b);
 }
 
 // The eight mirror images of an offset a are stored through four row
@@ -1269,9 +1285,7 @@ struct Ends {
   int lo = c.lo, hi = c.hi, b = c.b;
   const int k = sector & 7;
   const Octant& o = OCTANTS[k];
-  auto inside = [&](int a, int b) {
-    return onscreen(c.cx + o.sx * (o.swapped ? b : a), c.cy + o.sy * (o.swapped ? a : b));
-  };
+  auto inside = [&](int a, int b) { return pixelonscreen(c.cx, c.cy, o, a, b); };
   if (!c.whole && (!inside(lo, b) || (hi > lo && !inside(hi, rootround(rr - int64_t{hi} * hi))))) {
     const Range seen = visible({c.cx, c.cy, r, rr, -1}, o, {lo, hi});
     if (seen.empty()) return;
@@ -1350,18 +1364,19 @@ int direction(int degrees) { return static_cast<unsigned>(degrees) < 360 ? degre
   if (second.extra) {
     const Circle circle = makecircle(c.cx, c.cy, c.r);
     const Octant& o = OCTANTS[(second.sector + 1) & 7];
-    const int a = circle.last, b = circle.b(a), u = o.swapped ? b : a, v = o.swapped ? a : b;
-    if (onscreen(c.cx + o.sx * u, c.cy + o.sy * v)) {
+    const int a = circle.last, b = circle.b(a);
+    if (pixelonscreen(c.cx, c.cy, o, a, b)) {
       STORED(1);
       pixels[pixelat(circle, o, a, b)] = drawcolor;
     }
   }
 }
 
-// Four short arcs on a circle wholly on the screen whose ends lie at the
-// same angles within their eighths, as a spiral's four arms do: they are
-// the same offsets lo..hi of four eighths, walked once for all four.  False,
-// with nothing drawn, for any other four.
+// Four short arcs whose ends lie at the same angles within their eighths,
+// as a spiral's four arms do: they are the same offsets lo..hi of four
+// eighths, walked once for all four of them that are on the screen (a
+// piece within one eighth is when both its ends are); the others are
+// clipped each on its own.  False, with nothing drawn, for any other four.
 bool fourshortarcs(const Arcs& c, const Span* spans) {
   int k[4];
   int phi1 = 0, phi2 = 0;
@@ -1384,42 +1399,46 @@ bool fourshortarcs(const Arcs& c, const Span* spans) {
   }
   const Ends ends = shortends(c.r, c.rr, c.diagonal, phi1, phi2);
   const int lo = ends.lo, hi = ends.hi;
-  int b = rootround(c.rr - int64_t{lo} * lo);
-  const Steps s0 = STEPS.k[k[0]], s1 = STEPS.k[k[1]], s2 = STEPS.k[k[2]], s3 = STEPS.k[k[3]];
-  const Offset centre = place(c.cx, c.cy);
-  Offset at0 = centre + lo * s0.a + b * s0.b, at1 = centre + lo * s1.a + b * s1.b;
-  Offset at2 = centre + lo * s2.a + b * s2.b, at3 = centre + lo * s3.a + b * s3.b;
-  const uint8_t color = drawcolor;
-  int e = static_cast<int>(c.rr - int64_t{lo} * lo - (int64_t{b} * b - b));
-  int t = 2 * lo + 1;
-  STORED(4 * (hi - lo + 1));
-  for (int a = lo;; ++a) {
-    pixels[at0] = color;
-    pixels[at1] = color;
-    pixels[at2] = color;
-    pixels[at3] = color;
-    if (a == hi) break;
-    at0 += s0.a;
-    at1 += s1.a;
-    at2 += s2.a;
-    at3 += s3.a;
-    e -= t;
-    t += 2;
-    if (e <= 0) {
-      e += 2 * b - 2;
-      --b;
-      at0 -= s0.b;
-      at1 -= s1.b;
-      at2 -= s2.b;
-      at3 -= s3.b;
+  const int b = rootround(c.rr - int64_t{lo} * lo);
+  int inside[4];
+  int count = 4;
+  if (!c.whole) {
+    const Circle circle = {c.cx, c.cy, c.r, c.rr, -1};
+    const int bhi = hi > lo ? rootround(c.rr - int64_t{hi} * hi) : b;
+    count = 0;
+    for (int i = 0; i < 4; ++i) {
+      const Octant& o = OCTANTS[k[i]];
+      if (pixelonscreen(c.cx, c.cy, o, lo, b) && pixelonscreen(c.cx, c.cy, o, hi, bhi)) {
+        inside[count++] = k[i];
+        continue;
+      }
+      const Range seen = visible(circle, o, {lo, hi});
+      if (seen.empty()) continue;
+      const int from = static_cast<int>(seen.lo);
+      eighthpixels(c.cx, c.cy, c.rr, k[i], from, static_cast<int>(seen.hi),
+                   from > lo ? rootround(c.rr - int64_t{from} * from) : b);
     }
+  } else {
+    std::copy(k, k + 4, inside);
+  }
+  switch (count) {
+    case 4: eighthspixels<4>(c.cx, c.cy, c.rr, inside, lo, hi, b); break;
+    case 3: eighthspixels<3>(c.cx, c.cy, c.rr, inside, lo, hi, b); break;
+    case 2: eighthspixels<2>(c.cx, c.cy, c.rr, inside, lo, hi, b); break;
+    case 1: eighthspixels<1>(c.cx, c.cy, c.rr, inside, lo, hi, b); break;
+    default: break;
   }
   if (extra) {
-    // Offset last of each next eighth, the circle being on the screen.
+    // Offset last of each next eighth.
     const Circle circle = makecircle(c.cx, c.cy, c.r);
-    const int a = circle.last, b = circle.b(a);
-    STORED(4);
-    for (int i = 0; i < 4; ++i) pixels[pixelat(circle, OCTANTS[(k[i] + 1) & 7], a, b)] = color;
+    const int a = circle.last, bl = circle.b(a);
+    for (int i = 0; i < 4; ++i) {
+      const Octant& o = OCTANTS[(k[i] + 1) & 7];
+      if (c.whole || pixelonscreen(c.cx, c.cy, o, a, bl)) {
+        STORED(1);
+        pixels[pixelat(circle, o, a, bl)] = drawcolor;
+      }
+    }
   }
   return true;
 }
@@ -1480,7 +1499,8 @@ void arc(int16_t x, int16_t y, int16_t start, int16_t end, int16_t radius) {
 
 void arcs(int16_t x, int16_t y, const Span* spans, int count, int16_t radius) {
   Arcs c(x, y, radius);
-  if (count == 4 && c.whole && c.r > 0 && fourshortarcs(c, spans)) return;
+  if (c.off) return;  // every arc of it too, whatever its angles
+  if (count == 4 && c.r > 0 && fourshortarcs(c, spans)) return;
   for (int i = 0; i < count; ++i) drawarc(c, spans[i].start, spans[i].end);
 }
 
