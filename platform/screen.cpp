@@ -1379,10 +1379,20 @@ int direction(int degrees) { return static_cast<unsigned>(degrees) < 360 ? degre
 // clipped each on its own.  False, with nothing drawn, for any other four.
 bool fourshortarcs(const Arcs& c, const Span* spans) {
   int k[4];
-  int phi1 = 0, phi2 = 0;
+  int phi1 = 0, phi2 = 0, turn = 0;
   bool extra = false;
   for (int i = 0; i < 4; ++i) {
     const int start = spans[i].start, end = spans[i].end;
+    // An arc a whole number of quarter turns on from the first has its ends
+    // in its own eighth where the first has them in the first's, unless
+    // the first ends on 0 degrees, which is no eighth's far edge.
+    if (i > 0 && turn != 0) {
+      const int d = start - spans[0].start;
+      if (end - spans[0].end == d && d % 90 == 0) {
+        k[i] = (k[0] + d / 45) & 7;
+        continue;
+      }
+    }
     const int from = direction(start), span = direction(end - start);
     if (span == 0 && start != end) return false;
     const Direction first = DIRECTIONS.d[from];
@@ -1392,6 +1402,7 @@ bool fourshortarcs(const Arcs& c, const Span* spans) {
       phi1 = first.phi;
       phi2 = second.phi;
       extra = second.extra;
+      turn = from + span;
     } else if (first.phi != phi1 || second.phi != phi2 || second.extra != extra) {
       return false;
     }
