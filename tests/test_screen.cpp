@@ -625,6 +625,28 @@ TEST_F(Screen, ArcsEndingOnAnEighthsEdgeMatchTheReference) {
         }
 }
 
+// The spiral's four arms on a circle across each screen edge and corner,
+// so that some arms lie wholly on the screen, some across its edge and
+// some off it.
+TEST_F(Screen, SpiralArmsAcrossTheScreenEdgesMatchTheReference) {
+  const int centres[][2] = {{3, 240}, {W - 4, 240}, {320, 2}, {320, H - 3}, {1, 1},
+                            {W - 2, H - 2}, {-40, 200}, {300, H + 30}, {-25, -25}};
+  for (const auto& c : centres)
+    for (int r : {1, 2, 5, 17, 44, 120, 400})
+      for (int start = 0; start < 720; start += 17) {
+        const int end = start + 3;
+        Canvas four;
+        platform::Span spans[4];
+        int i = 0;
+        for (int turn : {0, 90, 180, -90}) {
+          spans[i++] = {static_cast<int16_t>(start + turn), static_cast<int16_t>(end + turn)};
+          referencearc(four, c[0], c[1], start + turn, end + turn, r);
+        }
+        ASSERT_TRUE(matches(four, [&] { platform::arcs(c[0], c[1], spans, 4, r); },
+                            describe("arcs", {c[0], c[1], start, end, r})));
+      }
+}
+
 // ---------------------------------------------------------------- as before
 
 // Lines and circles set exactly the pixels the previous drawing code set,
