@@ -899,25 +899,41 @@ constexpr int target(unsigned missing, int k) {
   return other;
 }
 
+// Whether a walk of the eighths but those of MISSING stores into `row`.
+constexpr bool usesrow(unsigned missing, Row row) {
+  for (int k = 0; k < 8; ++k)
+    if (ROW[target(missing, k)] == row) return true;
+  return false;
+}
+
+// The start of a walk from offset lo of the eighths but those of MISSING:
+// b(lo), pointers to the starts of the rows stored into, which are on the
+// screen, and the columns; the centre itself may lie off the screen.
+template <unsigned MISSING>
+[[gnu::always_inline]] inline int bandstart(const Circle& c, int lo, uint8_t*& below, uint8_t*& above,
+                                            uint8_t*& down, uint8_t*& up, Offset (&col)[4]) {
+  const int b = c.b(lo);
+  auto row = [&](int y) { return pixels + place(0, y); };
+  below = usesrow(MISSING, BELOW) ? row(c.cy + b) : nullptr;
+  above = usesrow(MISSING, ABOVE) ? row(c.cy - b) : nullptr;
+  down = usesrow(MISSING, DOWN) ? row(c.cy + lo) : nullptr;
+  up = usesrow(MISSING, UP) ? row(c.cy - lo) : nullptr;
+  col[PLUSA] = c.cx + lo;
+  col[MINUSA] = c.cx - lo;
+  col[PLUSB] = c.cx + b;
+  col[MINUSB] = c.cx - b;
+  return b;
+}
+
 // Offsets lo..hi of every eighth but those of MISSING (not all eight), all
 // on the screen: one walk, one store a step for each eighth.
 template <unsigned MISSING>
 void band(const Circle& c, int lo, int hi) {
   const uint8_t color = drawcolor;
-  int b = c.b(lo);
-  constexpr auto used = [](Row row) {
-    for (int k = 0; k < 8; ++k)
-      if (ROW[target(MISSING, k)] == row) return true;
-    return false;
-  };
-  // Pointers to the starts of the rows stored into, which are on the
-  // screen, and the columns; the centre itself may lie off the screen.
-  auto row = [&](int y) { return pixels + place(0, y); };
-  uint8_t* below = used(BELOW) ? row(c.cy + b) : nullptr;
-  uint8_t* above = used(ABOVE) ? row(c.cy - b) : nullptr;
-  uint8_t* down = used(DOWN) ? row(c.cy + lo) : nullptr;
-  uint8_t* up = used(UP) ? row(c.cy - lo) : nullptr;
-  Offset col[4] = {c.cx + lo, c.cx - lo, c.cx + b, c.cx - b};
+  constexpr auto used = [](Row row) { return usesrow(MISSING, row); };
+  uint8_t *below, *above, *down, *up;
+  Offset col[4];
+  int b = bandstart<MISSING>(c, lo, below, above, down, up, col);
   int e = static_cast<int>(c.rr - int64_t{lo} * lo - (int64_t{b} * b - b));
   int t = 2 * lo + 1;
   STORED((8 - std::popcount(MISSING)) * (hi - lo + 1));
@@ -953,14 +969,101 @@ void band(const Circle& c, int lo, int hi) {
   }
 }
 
+// The same four offsets at a time, for the stretches that make up most of
+// the circles drawn (the whole circle, and a circle across one edge of the
+// screen): within a block the rows cy +- a and the columns cx +- a are a
+// fixed step from the block's first, so only b's fall is tested at each
+// offset.  (Only for those: each such walk is a good deal of code, and 255
+// of them would take the compiler minutes.)
+//
+// GCC would sink each offset's stores below the test of b's fall after
+// them and work their addresses out ahead, in more registers than there
+// are; kept in place, each store is one instruction.
+#if defined(__GNUC__) && !defined(__clang__)
+#define STORESINPLACE [[gnu::optimize("no-tree-sink")]]
+#else
+#define STORESINPLACE
+#endif
+template <unsigned MISSING>
+STORESINPLACE void blockband(const Circle& c, int lo, int hi) {
+  const uint8_t color = drawcolor;
+  constexpr auto used = [](Row row) { return usesrow(MISSING, row); };
+  uint8_t *below, *above, *down, *up;
+  Offset col[4];
+  int b = bandstart<MISSING>(c, lo, below, above, down, up, col);
+  // e - 1, so that b falls when it goes below 0: a sign test, which the
+  // subtraction's own flags answer.
+  int e = static_cast<int>(c.rr - int64_t{lo} * lo - (int64_t{b} * b - b)) - 1;
+  int t = 2 * lo + 1;  // 2a + 1 for the block's first offset a
+  STORED((8 - std::popcount(MISSING)) * (hi - lo + 1));
+  // The pixels of offset a + J, a being the block's first.
+  auto pixel = [&]<int J>(std::integral_constant<int, J>) {
+    auto put = [&]<int K>(std::integral_constant<int, K>) {
+      constexpr int to = target(MISSING, K);
+      constexpr Offset dy = ROW[to] == DOWN ? J * WIDTH : ROW[to] == UP ? -J * WIDTH : 0;
+      constexpr Offset dx = COLUMN[to] == PLUSA ? J : COLUMN[to] == MINUSA ? -J : 0;
+      uint8_t* const rows[4] = {below, above, down, up};
+      rows[ROW[to]][col[COLUMN[to]] + dy + dx] = color;
+    };
+    [&]<int... K>(std::integer_sequence<int, K...>) {
+      (put(std::integral_constant<int, K>{}), ...);
+    }(std::make_integer_sequence<int, 8>());
+  };
+  // From offset a + J to a + J + 1, where b may go down by one.
+  auto fall = [&]<int J>(std::integral_constant<int, J>) {
+    e -= t + 2 * J;
+    if (e < 0) {
+      e += 2 * b - 2;
+      --b;
+      --col[PLUSB];
+      ++col[MINUSB];
+      if constexpr (used(BELOW)) below -= WIDTH;
+      if constexpr (used(ABOVE)) above += WIDTH;
+    }
+  };
+  // Offsets a .. a + N - 1, then on to a + N if `more`.
+  auto block = [&]<int N>(std::integral_constant<int, N>, bool more) {
+    [&]<int... J>(std::integer_sequence<int, J...>) {
+      ((pixel(std::integral_constant<int, J>{}), J + 1 < N ? fall(std::integral_constant<int, J>{}) : void()), ...);
+    }(std::make_integer_sequence<int, N>());
+    if (!more) return false;
+    fall(std::integral_constant<int, N - 1>{});
+    col[PLUSA] += N;
+    col[MINUSA] -= N;
+    if constexpr (used(DOWN)) down += N * WIDTH;
+    if constexpr (used(UP)) up -= N * WIDTH;
+    t += 2 * N;
+    return true;
+  };
+  const int count = hi - lo + 1;
+  int blocks = count / 4;
+  if (count & 1 && !block(std::integral_constant<int, 1>{}, count > 1)) return;
+  if (count & 2 && !block(std::integral_constant<int, 2>{}, blocks > 0)) return;
+  while (block(std::integral_constant<int, 4>{}, --blocks > 0)) {
+  }
+}
+
 // The whole circle on the screen.
-void wholecircle(const Circle& c) { band<0>(c, 0, c.last); }
+void wholecircle(const Circle& c) { blockband<0>(c, 0, c.last); }
 
 using Band = void (*)(const Circle&, int, int);
 
+// Whether the eighths of MISSING are those a circle across one edge of the
+// screen leaves out over a stretch: two or four eighths side by side about
+// one axis (eighths 3 and 4 about the left, 7 and 0 about the right).
+constexpr bool oneedge(unsigned missing) {
+  for (int k = 1; k < 8; k += 2)
+    for (unsigned width : {2u, 4u}) {
+      const unsigned first = (k + 8 - (width / 2 - 1)) % 8;
+      const unsigned run = ((1u << width) - 1) << first;
+      if (missing == ((run | run >> 8) & 255)) return true;
+    }
+  return false;
+}
+
 template <size_t... MISSING>
 constexpr std::array<Band, sizeof...(MISSING)> bands(std::index_sequence<MISSING...>) {
-  return {band<MISSING>...};
+  return {(MISSING == 0 || oneedge(MISSING) ? blockband<MISSING> : band<MISSING>)...};
 }
 
 // band<missing> for every set of eighths but all eight.
