@@ -925,6 +925,18 @@ template <unsigned MISSING>
   return b;
 }
 
+// b goes down by one: the error grows by 2b - 2, and the columns cx +- b
+// and the rows cy +- b move towards the centre.
+template <unsigned MISSING>
+[[gnu::always_inline]] inline void bfalls(int& e, int& b, Offset (&col)[4], uint8_t*& below, uint8_t*& above) {
+  e += 2 * b - 2;
+  --b;
+  --col[PLUSB];
+  ++col[MINUSB];
+  if constexpr (usesrow(MISSING, BELOW)) below -= WIDTH;
+  if constexpr (usesrow(MISSING, ABOVE)) above += WIDTH;
+}
+
 // Offsets lo..hi of every eighth but those of MISSING (not all eight), all
 // on the screen: one walk, one store a step for each eighth.
 template <unsigned MISSING>
@@ -958,14 +970,7 @@ void band(const Circle& c, int lo, int hi) {
     if constexpr (used(UP)) up -= WIDTH;
     e -= t;
     t += 2;
-    if (e <= 0) {
-      e += 2 * b - 2;
-      --b;
-      --col[PLUSB];
-      ++col[MINUSB];
-      if constexpr (used(BELOW)) below -= WIDTH;
-      if constexpr (used(ABOVE)) above += WIDTH;
-    }
+    if (e <= 0) bfalls<MISSING>(e, b, col, below, above);
   }
 }
 
@@ -1012,14 +1017,7 @@ STORESINPLACE void blockband(const Circle& c, int lo, int hi) {
   // From offset a + J to a + J + 1, where b may go down by one.
   auto fall = [&]<int J>(std::integral_constant<int, J>) {
     e -= t + 2 * J;
-    if (e < 0) {
-      e += 2 * b - 2;
-      --b;
-      --col[PLUSB];
-      ++col[MINUSB];
-      if constexpr (used(BELOW)) below -= WIDTH;
-      if constexpr (used(ABOVE)) above += WIDTH;
-    }
+    if (e < 0) bfalls<MISSING>(e, b, col, below, above);
   };
   // Offsets a .. a + N - 1, then on to a + N if `more`.
   auto block = [&]<int N>(std::integral_constant<int, N>, bool more) {
