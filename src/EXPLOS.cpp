@@ -172,8 +172,8 @@ ExplosionClass::ExplosionClass(int16_t posx, int16_t posy, int16_t size, int16_t
 // Circles and arcs are placed by the screen in the true plane and never wrap.
 namespace {
 
-// The largest radius whose outline keeps within `farthest` of its centre
-// by the inner bound above: r, r / 2 or r / 4 at most farthest.
+// The largest radius whose inner bound above (r, r / 2 or r / 4) does not
+// pass `farthest`.
 int outerlimit(int16_t type, int farthest) {
   switch (type) {
     case 3:
